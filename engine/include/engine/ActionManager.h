@@ -1,0 +1,33 @@
+#pragma once
+#include <map>
+#include <vector>
+
+namespace engine {
+
+class Action;
+class Node;
+
+// Owns (retains) running actions, grouped by target. Actions of a target
+// that is not running (not in the running scene) are paused.
+class ActionManager {
+public:
+    ~ActionManager();
+    void addAction(Action* action, Node* target);
+    void removeAction(Action* action);
+    void removeAllActionsFromTarget(Node* target);
+    int numberOfRunningActions(const Node* target) const;
+    // Steps every action of running targets by dt; finished actions are
+    // removed. Safe against actions that add or remove actions meanwhile.
+    void update(float dt);
+
+private:
+    struct Entry {
+        Action* action;
+        Node* target;
+        bool removed;
+    };
+    std::vector<Entry> m_entries;
+    bool m_updating = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,83 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "engine/Node.h"
+
+namespace engine {
+
+class Label;
+class NineSliceSprite;
+class Sprite;
+class TouchListener;
+
+enum class ButtonEvent { Began, Moved, Ended, Cancelled };
+
+// A pressable image with an optional title, anchor (0.5, 0.5).
+// It is hit only when it, its ancestors and the scene are visible, its
+// accumulated scale is not 0, it is enabled and touch-enabled, and the touch
+// lies inside its content rectangle. Ended fires when the touch is released
+// on the button, Cancelled when released elsewhere. While pressed it is drawn
+// darker.
+class Button : public Node {
+public:
+    using Callback = std::function<void(Button* sender, ButtonEvent event)>;
+
+    static Button* create(const std::string& normalImage);
+    ~Button() override;
+
+    void loadTextureNormal(const std::string& image);
+    const std::string& getNormalImage() const { return m_image; }
+    // With nine-slice on, setContentSize stretches the image; off, the image
+    // keeps its size. Content size starts as the image's size.
+    void setScale9Enabled(bool enabled);
+    bool isScale9Enabled() const { return m_scale9; }
+    void setContentSize(const Size& s) override;
+
+    void setTitleText(const std::string& text);
+    std::string getTitleText() const;
+    void setTitleFontName(const std::string& fontFile);
+    void setTitleFontSize(float size);
+    void setTitleColor(const Color3& color);
+    Label* getTitleLabel() const { return m_title; }
+
+    // Tints the image.
+    void setColor(const Color3& c) override;
+    void setEnabled(bool enabled) { m_enabled = enabled; }
+    bool isEnabled() const { return m_enabled; }
+    void setTouchEnabled(bool enabled) { m_touchEnabled = enabled; }
+    bool isTouchEnabled() const { return m_touchEnabled; }
+    bool isHighlighted() const { return m_pressed; }
+    void addTouchEventListener(Callback cb) { m_callback = std::move(cb); }
+
+    // Whether a world point would hit the button now (all conditions above).
+    bool hitTest(const Vec2& worldPoint) const;
+
+    void onEnter() override;
+    void onExit() override;
+    const char* getTypeName() const override { return "Button"; }
+    std::string getImageName() const override { return m_image; }
+    std::string getDisplayedText() const override { return getTitleText(); }
+    bool showsText() const override { return true; }
+
+    Button();
+    bool init(const std::string& normalImage);
+
+private:
+    void layoutImage();
+    std::string m_image;
+    bool m_scale9 = false;
+    bool m_enabled = true;
+    bool m_touchEnabled = false;
+    bool m_pressed = false;
+    Sprite* m_sprite = nullptr;          // child, when nine-slice is off
+    NineSliceSprite* m_slice = nullptr;  // child, when nine-slice is on
+    Label* m_title = nullptr;            // child, made on first title call
+    std::string m_titleFont;
+    float m_titleSize = 14;
+    Color3 m_titleColor;
+    TouchListener* m_listener = nullptr;
+    Callback m_callback;
+};
+
+}  // namespace engine

@@ -1,0 +1,82 @@
+#pragma once
+#include <string>
+
+#include "engine/Node.h"
+
+namespace engine {
+
+class EditBox;
+class Label;
+class NineSliceSprite;
+class TouchListener;
+
+class EditBoxDelegate {
+public:
+    virtual ~EditBoxDelegate() = default;
+    virtual void editBoxEditingDidBegin(EditBox*) {}
+    virtual void editBoxEditingDidEnd(EditBox*) {}
+    virtual void editBoxTextChanged(EditBox*, const std::string&) {}
+    virtual void editBoxReturn(EditBox*) = 0;
+};
+
+enum class EditBoxReturnType { Default, Done, Send, Search, Go };
+
+// A one-line text field, anchor (0.5, 0.5). "Opening the keyboard" focuses it
+// and starts the platform's text input at its rectangle; a tap on it does
+// the same. Committed text is appended, the composition of an input method
+// (or of the built-in romaji) is shown underlined after it, Backspace
+// deletes one character (UTF-8 aware), Paste appends the clipboard. The
+// return key only notifies the delegate. The placeholder shows, greyed,
+// while the text is empty and nothing is being composed.
+class EditBox : public Node {
+public:
+    static EditBox* create(const Size& size, const std::string& backgroundImage9);
+    ~EditBox() override;
+
+    void setFont(const std::string& fontFile, int size);
+    void setFontColor(const Color3& c);
+    void setPlaceHolder(const std::string& text);
+    const std::string& getPlaceHolder() const { return m_placeholder; }
+    void setReturnType(EditBoxReturnType t) { m_returnType = t; }
+    void setDelegate(EditBoxDelegate* d) { m_delegate = d; }  // not owned
+    EditBoxDelegate* getDelegate() const { return m_delegate; }
+    void setText(const std::string& text);
+    const std::string& getText() const { return m_text; }
+    const std::string& getComposition() const { return m_composition; }
+
+    void openKeyboard();
+    void closeKeyboard();
+    bool isFocused() const { return m_focused; }
+
+    // Called by TextInput.
+    void insertText(const std::string& utf8);
+    void setComposition(const std::string& utf8);
+    void deleteBackward();
+    void pressReturn();
+    void setModeMark(const std::string& mark);  // e.g. the romaji mode mark
+
+    void onEnter() override;
+    void onExit() override;
+    void draw(Renderer& renderer, const Transform& nodeToWorld) override;
+    const char* getTypeName() const override { return "EditBox"; }
+    std::string getDisplayedText() const override { return m_text.empty() ? m_placeholder : m_text; }
+    bool showsText() const override { return true; }
+
+    EditBox();
+    bool init(const Size& size, const std::string& backgroundImage9);
+
+private:
+    void refresh();
+    std::string m_text, m_composition, m_placeholder, m_font, m_mark;
+    int m_fontSize = 20;
+    Color3 m_fontColor{0, 0, 0};
+    EditBoxReturnType m_returnType = EditBoxReturnType::Default;
+    EditBoxDelegate* m_delegate = nullptr;
+    bool m_focused = false;
+    NineSliceSprite* m_background = nullptr;
+    Label* m_label = nullptr;
+    Label* m_markLabel = nullptr;
+    TouchListener* m_listener = nullptr;
+};
+
+}  // namespace engine

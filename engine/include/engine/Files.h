@@ -1,0 +1,39 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// Resource lookup and the writable folder. Search paths are relative to the
+// resource root (or absolute); a file name is tried in each search path in
+// order, then at the root itself.
+class Files {
+public:
+    static Files* getInstance();
+
+    void setResourceRoot(const std::string& dir);
+    const std::string& getResourceRoot() const { return m_root; }
+    void addSearchPath(const std::string& path, bool front = false);
+    void setSearchPaths(const std::vector<std::string>& paths);
+    const std::vector<std::string>& getSearchPaths() const { return m_searchPaths; }
+
+    // Full path of the first match, or "" when nowhere found. An absolute
+    // name is returned as is when the file exists.
+    std::string fullPathForFilename(const std::string& name) const;
+    bool isFileExist(const std::string& path) const;
+    // Whole file as bytes; empty when missing or unreadable.
+    std::string getDataFromFile(const std::string& path) const;
+    // Writes all bytes; false on any error.
+    bool writeDataToFile(const std::string& data, const std::string& path) const;
+
+    // Ends with '/'. Created on first use.
+    std::string getWritablePath() const;
+    void setWritablePath(const std::string& dir);
+
+private:
+    std::string m_root;
+    std::vector<std::string> m_searchPaths;
+    std::string m_writable;
+};
+
+}  // namespace engine

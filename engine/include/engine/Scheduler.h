@@ -1,0 +1,47 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Object;
+
+// Timers on the director's clock, and the main-thread queue.
+class Scheduler {
+public:
+    Scheduler();
+    ~Scheduler();
+
+    // Calls fn every `interval` seconds (0: every frame) after `delay`,
+    // `repeat` extra times after the first (-1: for ever). A timer is
+    // identified by (owner, key); scheduling the same pair again replaces it.
+    void schedule(std::function<void(float)> fn, const void* owner, const std::string& key,
+                  float interval, int repeat = -1, float delay = 0);
+    void scheduleOnce(std::function<void(float)> fn, const void* owner, const std::string& key, float delay);
+    void unschedule(const void* owner, const std::string& key);
+    void unscheduleAll(const void* owner);
+    bool isScheduled(const void* owner, const std::string& key) const;
+
+    // The one thread-safe entry point: fn runs on the main thread at the
+    // start of the next frame, in the order queued.
+    void performInMainThread(std::function<void()> fn);
+    // Runs what is queued (the director calls this each frame). Returns how
+    // many functions ran.
+    int runMainThreadQueue();
+    size_t pendingMainThreadCount() const;
+
+    // Advances timers by dt.
+    void update(float dt);
+
+private:
+    struct Timer;
+    std::vector<std::unique_ptr<Timer>> m_timers;
+    bool m_updating = false;
+    mutable std::mutex m_queueMutex;
+    std::vector<std::function<void()>> m_queue;
+};
+
+}  // namespace engine

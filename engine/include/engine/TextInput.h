@@ -1,0 +1,52 @@
+#pragma once
+#include <string>
+
+#include "engine/Geometry.h"
+
+namespace engine {
+
+class EditBox;
+
+// Where the platform's text input ends up: the focused edit box.
+// The desktop program feeds it from SDL's text events, the headless runner
+// from the script. It also owns the built-in romaji composition.
+class TextInput {
+public:
+    // The platform side: starts and stops the system's text input (and so
+    // the input method window) at a rectangle in window pixels, y down.
+    class Backend {
+    public:
+        virtual ~Backend() = default;
+        virtual void start(int x, int y, int w, int h) = 0;
+        virtual void stop() = 0;
+    };
+
+    enum class Key { Return, Backspace, Paste, ToggleRomaji };
+
+    void setBackend(Backend* backend) { m_backend = backend; }  // not owned
+    void focus(EditBox* box);    // starts text input at the box's rectangle
+    void unfocus(EditBox* box);  // stops it when box has the focus
+    EditBox* getFocused() const { return m_focused; }
+
+    // Committed text from an input method: appended as it is.
+    void commitText(const std::string& utf8);
+    // The input method's composition in progress (shown underlined).
+    void setComposition(const std::string& utf8);
+    // Characters typed on a keyboard without an input method: printable
+    // ASCII goes through the romaji composition when it is on.
+    void typeCharacters(const std::string& ascii);
+    void pressKey(Key key);
+    // Clipboard text for Paste (the desktop sets a provider).
+    void setClipboardText(const std::string& text) { m_clipboard = text; }
+
+    bool isRomajiEnabled() const { return m_romaji; }
+    void setRomajiEnabled(bool on);
+
+private:
+    Backend* m_backend = nullptr;
+    EditBox* m_focused = nullptr;
+    bool m_romaji = true;
+    std::string m_clipboard;
+};
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+#pragma once
+#include <map>
+#include <vector>
+
+#include "engine/Geometry.h"
+#include "engine/Touch.h"
+
+namespace engine {
+
+class Node;
+class TouchListener;
+
+// Delivers touches to one-by-one listeners.
+//
+// Order for a new touch: fixed-priority listeners with priority < 0 (lowest
+// first), then scene-graph listeners front-most node first (reverse drawing
+// order of the running scene), then fixed priority >= 0. Listeners of nodes
+// that are not in the running scene are not asked. The dispatcher retains
+// its listeners; removing one during dispatch is safe (it is asked no more).
+// A node's listeners are removed when the node is destroyed.
+class TouchDispatcher {
+public:
+    ~TouchDispatcher();
+    void addListenerWithSceneGraphPriority(TouchListener* listener, Node* node);
+    void addListenerWithFixedPriority(TouchListener* listener, int priority);
+    void removeListener(TouchListener* listener);
+    void removeListenersForNode(Node* node);
+    bool hasListener(const TouchListener* listener) const;
+
+    // World coordinates, y up.
+    void touchBegan(int id, const Vec2& location);
+    void touchMoved(int id, const Vec2& location);
+    void touchEnded(int id, const Vec2& location);
+    void touchCancelled(int id, const Vec2& location);
+
+private:
+    struct Registration {
+        TouchListener* listener;
+        Node* node;    // scene-graph priority when set
+        int priority;  // fixed priority otherwise
+        bool removed;
+    };
+    std::vector<Registration> m_registrations;
+    // Claims of active touches: touch id -> listeners in claim order.
+    std::map<int, std::vector<TouchListener*>> m_claims;
+    std::map<int, Touch> m_touches;
+    int m_dispatching = 0;
+};
+
+}  // namespace engine

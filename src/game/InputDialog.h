@@ -1,0 +1,54 @@
+#pragma once
+#include <string>
+
+#include "engine/EditBox.h"
+#include "engine/Node.h"
+
+namespace engine {
+class Label;
+class TouchListener;
+}
+class ProgressIndicator;
+
+enum InputDialogErrorType { NONE = 0, NOT_EXIST = 1, DOUBLE = 2, BLANK = 3, NOT_INITIAL = 4, TIMEOUT = 5 };
+
+class InputDialogDelegate {
+public:
+    virtual int checkInputWord(std::string word) { (void)word; return NONE; }
+    virtual int judge(bool isFound, std::string word, std::string furigana, bool isLastCandidate) {
+        (void)isFound; (void)word; (void)furigana; (void)isLastCandidate;
+        return NONE;
+    }
+};
+
+// The modal box in which the player types each word.
+class InputDialog : public engine::ColorLayer, public engine::EditBoxDelegate {
+public:
+    static InputDialog* create();
+    bool init() override;
+    ~InputDialog() override;
+
+    virtual InputDialogDelegate* getDelegate() const { return delegate; }
+    virtual void setDelegate(InputDialogDelegate* d) { delegate = d; }
+
+    void show(std::string requiredKana);
+    void dismiss();
+    void didInputWord();
+    void showErrorMes(InputDialogErrorType error);
+    void requestHatena(std::string word);
+
+    void editBoxEditingDidBegin(engine::EditBox*) override {}
+    void editBoxEditingDidEnd(engine::EditBox*) override {}
+    void editBoxTextChanged(engine::EditBox*, const std::string&) override {}
+    void editBoxReturn(engine::EditBox*) override {}
+    const char* getTypeName() const override { return "InputDialog"; }
+
+private:
+    InputDialogDelegate* delegate = nullptr;
+    engine::TouchListener* touchListener = nullptr;
+    engine::Node* panel = nullptr;
+    engine::Label* hintLabel = nullptr;
+    engine::EditBox* editBox = nullptr;
+    engine::Label* errorLabel = nullptr;
+    ProgressIndicator* progress = nullptr;
+};

@@ -1,0 +1,8 @@
+#pragma once
+#include "engine/ads/Ads.h"
+
+class AdmobListener : public engine::ads::AdsListener {
+public:
+    void onAdsResult(int code, const char* message) override;
+    void onPlayerGetPoints(engine::ads::AdsPlugin* plugin, int points) override;
+};

@@ -1,0 +1,7 @@
+#pragma once
+#include <string>
+
+class AppVersion {
+public:
+    static std::string getAppVersion();
+};
