@@ -68,7 +68,7 @@ private:
     std::string m_image;
     bool m_scale9 = false;
     bool m_enabled = true;
-    bool m_touchEnabled = false;
+    bool m_touchEnabled = true;
     bool m_pressed = false;
     Sprite* m_sprite = nullptr;          // child, when nine-slice is off
     NineSliceSprite* m_slice = nullptr;  // child, when nine-slice is on
