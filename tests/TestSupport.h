@@ -12,6 +12,7 @@
 #include "engine/Director.h"
 #include "engine/EventLog.h"
 #include "engine/Files.h"
+#include "engine/HttpClient.h"
 #include "engine/Renderer.h"
 #include "engine/Settings.h"
 #include "engine/TouchDispatcher.h"
@@ -57,6 +58,8 @@ public:
         });
     }
     ~HeadlessEngine() {
+        // The HTTP worker posts to the director's queue: stop it first.
+        engine::HttpClient::destroyInstance();
         engine::EventLog::setSink(nullptr);
         engine::Director::reset();
         engine::Settings::reset();

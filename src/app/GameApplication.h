@@ -1,4 +1,6 @@
 #pragma once
+#include <memory>
+
 #include "engine/Application.h"
 
 // The application object: display scale, language and sound flag, the
@@ -29,4 +31,6 @@ private:
     float scaleDisplay = 1.0f;
     bool isJapanese = false;
     bool isMusic = true;
+    // The view made at launch when the engine had none.
+    std::unique_ptr<engine::View> ownView;
 };

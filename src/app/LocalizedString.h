@@ -11,3 +11,7 @@ std::string LocalizedString(const char* key);
 
 std::list<std::string> split(std::string text, std::string delimiters);
 std::string trim(const std::string& text, const char* characters);
+
+// Test-only: empties both text caches so the next lookup reads the file
+// again. The game itself never clears them.
+void resetLocalizedStringCachesForTest();

@@ -5,6 +5,7 @@
 #include "engine/Node.h"
 
 namespace engine {
+class HttpResponse;
 class Label;
 class TouchListener;
 }
@@ -36,6 +37,9 @@ public:
     void didInputWord();
     void showErrorMes(InputDialogErrorType error);
     void requestHatena(std::string word);
+    // The keyword service address for word: the endpoint given on the command
+    // line, else the build's, then the fixed path and query.
+    static std::string keywordUrl(const std::string& word);
 
     void editBoxEditingDidBegin(engine::EditBox*) override {}
     void editBoxEditingDidEnd(engine::EditBox*) override {}
@@ -44,6 +48,8 @@ public:
     const char* getTypeName() const override { return "InputDialog"; }
 
 private:
+    void onHatenaResponse(engine::HttpResponse* response, const std::string& word);
+
     InputDialogDelegate* delegate = nullptr;
     engine::TouchListener* touchListener = nullptr;
     engine::Node* panel = nullptr;

@@ -49,8 +49,12 @@ public:
 
 protected:
     void setDuration(float d);
+    // Adds dt to the clock (kept in double so that long runs of float frame
+    // times still meet their deadlines) and returns the new elapsed time.
+    double advance(float dt);
     float m_duration = 0;
     float m_elapsed = 0;
+    double m_clock = 0;
     bool m_firstStep = true;
 };
 
@@ -141,6 +145,7 @@ public:
 class CallFunc : public IntervalAction {
 public:
     static CallFunc* create(std::function<void()> fn);
+    void startWithTarget(Node* target) override;
     void update(float t) override;
     Action* clone() const override;
 
@@ -153,6 +158,7 @@ private:
 class RemoveSelf : public IntervalAction {
 public:
     static RemoveSelf* create();
+    void startWithTarget(Node* target) override;
     void update(float t) override;
     Action* clone() const override;
 

@@ -16,6 +16,9 @@ public:
     void removeAction(Action* action);
     void removeAllActionsFromTarget(Node* target);
     int numberOfRunningActions(const Node* target) const;
+    // For a target being destroyed: drops its actions without stopping them
+    // (stop() would reach into the half-destroyed node).
+    void forgetTarget(Node* target);
     // Steps every action of running targets by dt; finished actions are
     // removed. Safe against actions that add or remove actions meanwhile.
     void update(float dt);
@@ -26,6 +29,7 @@ private:
         Node* target;
         bool removed;
     };
+    void compact();
     std::vector<Entry> m_entries;
     bool m_updating = false;
 };

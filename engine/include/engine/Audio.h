@@ -16,8 +16,11 @@ public:
     static void initialize(bool silent);
     static void shutdown();
 
-    // Safe from any thread: the file is read and decoded off the main
-    // thread and handed to the mixer on the main thread.
+    // Safe from any thread. Off the main thread only the file is read there;
+    // its bytes go through the main-thread queue and are decoded (and the
+    // "preload" event recorded) at the start of the next frame, since the
+    // mixer's decoders are not promised to be thread-safe. On the main thread
+    // it loads at once.
     void preloadEffect(const std::string& file);
     // Returns an id (> 0), or 0 when the file cannot be played.
     unsigned playEffect(const std::string& file, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
@@ -26,6 +29,8 @@ public:
     void setEffectsVolume(float volume);
     float getEffectsVolume() const;
     bool isSilent() const;
+    // The effect has been decoded and kept (by a preload or a first play).
+    bool isEffectLoaded(const std::string& file) const;
 
     struct Backend;
     ~Audio();

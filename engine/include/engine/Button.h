@@ -65,8 +65,13 @@ public:
 
 private:
     void layoutImage();
+    void applyImageColor();
+    Label* ensureTitle();
+    void setPressed(bool pressed);
+    void fire(ButtonEvent event);
     std::string m_image;
     bool m_scale9 = false;
+    bool m_sizeSet = false;  // setContentSize was called: a stretched image keeps that size
     bool m_enabled = true;
     bool m_touchEnabled = true;
     bool m_pressed = false;

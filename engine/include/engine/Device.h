@@ -21,7 +21,9 @@ public:
     // Opens http(s) addresses in the desktop's browser (recorded in the
     // event log); refuses anything else. With no display, only records.
     static bool openURL(const std::string& url);
-    static void setOpenUrlEnabled(bool enabled);  // false when headless
+    // Off until the windowed program turns it on, so that headless runs and
+    // tests never start a browser.
+    static void setOpenUrlEnabled(bool enabled);
 };
 
 // Debug log: written to stderr only when verbose.

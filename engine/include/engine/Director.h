@@ -36,6 +36,7 @@ public:
     void setContentScaleFactor(float f) { m_contentScale = f; }
     float getContentScaleFactor() const { return m_contentScale; }
 
+    // Runs scene at once when none is running; otherwise as replaceScene.
     void runWithScene(Scene* scene);
     // Takes effect at the start of the next frame; the old scene then leaves
     // (onExit, its actions stopped) and is released after that frame.

@@ -66,7 +66,10 @@ public:
     bool init(const Size& size, const std::string& backgroundImage9);
 
 private:
+    friend class TextInput;  // owns the focus flag
     void refresh();
+    void makeLabels();
+    float measure(const std::string& utf8) const;
     std::string m_text, m_composition, m_placeholder, m_font, m_mark;
     int m_fontSize = 20;
     Color3 m_fontColor{0, 0, 0};
@@ -77,6 +80,9 @@ private:
     Label* m_label = nullptr;
     Label* m_markLabel = nullptr;
     TouchListener* m_listener = nullptr;
+    Label* m_measure = nullptr;  // retained, outside the tree: measures text
+    // The composition's underline, in node space.
+    float m_underlineX0 = 0, m_underlineX1 = 0, m_underlineY = 0;
 };
 
 }  // namespace engine

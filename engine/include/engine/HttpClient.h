@@ -66,7 +66,9 @@ private:
 class HttpClient {
 public:
     static HttpClient* getInstance();
-    // Stops the worker; answers not yet delivered are dropped.
+    // Stops and joins the worker; answers not yet delivered are dropped (their
+    // callbacks never run). The worker hands answers to the director's
+    // scheduler, so call this before Director::reset.
     static void destroyInstance();
 
     // Retains the request until its answer has been delivered.

@@ -35,6 +35,10 @@ public:
     // True when a world rectangle can be seen (nodes wholly outside skip drawing).
     bool isVisible(const Rect& worldRect) const;
     void present();
+    // A window's back buffer is undefined once presented: this asks the next
+    // present() to keep a copy of the frame it shows, which readPixels and
+    // the savers then use. Off-screen renderers always read their surface.
+    void keepNextFrame();
     // The last drawn frame as tightly packed RGBA8, top row first.
     std::vector<uint8_t> readPixels() const;
     bool savePng(const std::string& path) const;

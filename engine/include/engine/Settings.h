@@ -37,6 +37,9 @@ private:
         std::string text;
     };
     bool m_loaded = false;
+    // The file on disk could not be read; it is moved aside by the next
+    // successful flush.
+    bool m_broken = false;
     std::map<std::string, Entry> m_entries;
 };
 

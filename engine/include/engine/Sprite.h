@@ -71,6 +71,8 @@ public:
     // The image's own size in scene units.
     Size getOriginalSize() const;
 
+    // Applies the mirroring to the node and its subtree.
+    void visit(Renderer& renderer, const Transform& parentToWorld) override;
     void draw(Renderer& renderer, const Transform& nodeToWorld) override;
     const char* getTypeName() const override { return "NineSliceSprite"; }
     std::string getImageName() const override { return m_imageName; }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <map>
+#include <vector>
 
 #include "engine/Node.h"
 
@@ -24,7 +25,7 @@ private:
 class TableViewDataSource {
 public:
     virtual ~TableViewDataSource() = default;
-    virtual Size tableCellSizeForIndex(TableView* table, long idx) { return cellSizeForTable(table); }
+    virtual Size tableCellSizeForIndex(TableView* table, long /*idx*/) { return cellSizeForTable(table); }
     virtual Size cellSizeForTable(TableView*) { return Size(); }
     // A new or dequeued cell, autoreleased; the view retains it while shown.
     virtual TableViewCell* tableCellAtIndex(TableView* table, long idx) = 0;
@@ -76,6 +77,8 @@ public:
     void onEnter() override;
     void onExit() override;
     void visitCells();  // brings the shown cells in line with the offset
+    // Clips the rows to the view rectangle.
+    void visit(Renderer& renderer, const Transform& parentToWorld) override;
     const char* getTypeName() const override { return "TableView"; }
 
     TableView();
@@ -83,6 +86,16 @@ public:
 
 private:
     Vec2 cellOrigin(long idx) const;
+    long rowCount() const { return m_rowStarts.empty() ? 0 : static_cast<long>(m_rowStarts.size()) - 1; }
+    // Rows whose span, measured from the start of the fill, overlaps (lo, hi).
+    void rowsBetween(float lo, float hi, long& first, long& last) const;
+    long rowAt(const Vec2& worldPoint) const;
+    void recycle(TableViewCell* cell);
+    void applyOffset(const Vec2& offset);
+    void scrollTo(const Vec2& target);
+    void stepScroll(float dt);
+    void stopScroll();
+    void endTouch(bool allowTap, const Vec2& worldPoint);
     TableViewDataSource* m_source = nullptr;
     TableViewDelegate* m_delegate = nullptr;
     TableFillOrder m_order = TableFillOrder::BottomUp;
@@ -92,6 +105,17 @@ private:
     std::map<long, TableViewCell*> m_shown;  // retained by m_container
     TouchListener* m_listener = nullptr;
     bool m_dragging = false;
+    // Distance of each row's leading edge from the start of the fill
+    // (top for TopDown), plus the total at the end; empty before reloadData.
+    std::vector<float> m_rowStarts;
+    std::vector<TableViewCell*> m_queue;  // recycled cells, retained
+    // Animated scroll (bounce back, animated setContentOffset).
+    bool m_scrolling = false;
+    Vec2 m_scrollFrom, m_scrollTo;
+    float m_scrollElapsed = 0;
+    // The one touch being followed.
+    int m_touchId = -1;
+    long m_touchedRow = -1;
 };
 
 }  // namespace engine

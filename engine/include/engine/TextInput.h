@@ -2,10 +2,12 @@
 #include <string>
 
 #include "engine/Geometry.h"
+#include "engine/RomajiComposer.h"
 
 namespace engine {
 
 class EditBox;
+class TouchListener;
 
 // Where the platform's text input ends up: the focused edit box.
 // The desktop program feeds it from SDL's text events, the headless runner
@@ -22,6 +24,11 @@ public:
     };
 
     enum class Key { Return, Backspace, Paste, ToggleRomaji };
+
+    TextInput() = default;
+    ~TextInput();
+    TextInput(const TextInput&) = delete;
+    TextInput& operator=(const TextInput&) = delete;
 
     void setBackend(Backend* backend) { m_backend = backend; }  // not owned
     void focus(EditBox* box);    // starts text input at the box's rectangle
@@ -41,12 +48,18 @@ public:
 
     bool isRomajiEnabled() const { return m_romaji; }
     void setRomajiEnabled(bool on);
+    // Commits pending romaji into the focused box, as an input method commits
+    // its composition when the player taps elsewhere. Any new touch does this.
+    void commitPendingRomaji();
 
 private:
+    void watchTouches(bool on);
     Backend* m_backend = nullptr;
     EditBox* m_focused = nullptr;
     bool m_romaji = true;
     std::string m_clipboard;
+    RomajiComposer m_composer;
+    TouchListener* m_touchWatch = nullptr;  // retained; fixed priority, never claims
 };
 
 }  // namespace engine

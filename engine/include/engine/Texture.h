@@ -25,6 +25,9 @@ public:
     // The SDL_Texture* for the renderer's SDL_Renderer*, made on first use.
     void* nativeTextureFor(void* sdlRenderer);
     void* surface() const { return m_surface; }
+    // Forgets the GPU copies made for an SDL_Renderer* that is going away
+    // (SDL frees them with it).
+    static void releaseGpuCopiesFor(void* sdlRenderer);
 
 private:
     Texture() = default;
@@ -42,6 +45,8 @@ public:
     // Loads once; null when the file is missing or unreadable.
     Texture* addImage(const std::string& fileName);
     Texture* getTextureForKey(const std::string& fileName) const;
+    // Keeps a texture made in code under a name, as if loaded from that file.
+    void addTexture(Texture* texture, const std::string& key);
     void removeTextureForKey(const std::string& fileName);
     void removeAll();
 };

@@ -40,6 +40,12 @@ private:
         int priority;  // fixed priority otherwise
         bool removed;
     };
+    enum class Phase { Moved, Ended, Cancelled };
+    const Registration* find(const TouchListener* listener) const;
+    std::vector<TouchListener*> listenersInOrder() const;
+    void deliver(int id, const Vec2& location, Phase phase);
+    void compact();
+
     std::vector<Registration> m_registrations;
     // Claims of active touches: touch id -> listeners in claim order.
     std::map<int, std::vector<TouchListener*>> m_claims;

@@ -36,7 +36,14 @@ public:
 };
 
 // Loads plugins by name: "AdsAdmob" is the one there is; any other name
-// gives null. Plugins live until unloadAll.
+// gives null. Loading a name again returns the same object, so a banner and
+// an interstitial user share one plugin (and its listener). Plugins live
+// until unloadAll, which also forgets the modules' state and removes every
+// placeholder.
+//
+// Recorded arguments: a string map as one "key=value,..." text in key order,
+// numbers as numbers, and every api key (and map entry whose key names a key
+// or secret) only as "<set>" or "<empty>".
 class PluginManager {
 public:
     static PluginManager* getInstance();

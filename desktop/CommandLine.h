@@ -1,0 +1,24 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// What the command line asks for. Defaults stand for "not given".
+struct Options {
+    std::string lang;  // "ja", "en" or empty (the locale decides)
+    int width = 0, height = 0;  // --size; 0 when not given
+    std::string dataDir;
+    std::string assetsDir;
+    std::string keywordEndpoint;
+    bool showAds = false;
+    bool verbose = false;
+    bool headless = false;
+    std::string script;
+    std::string outDir;
+    std::optional<uint32_t> seed;
+    bool help = false;
+};
+
+// Parses argv; false with a message in error on bad usage.
+bool parseCommandLine(int argc, const char* const* argv, Options& options, std::string& error);
+std::string usageText();

@@ -1,0 +1,24 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "CommandLine.h"
+#include "Startup.h"
+
+// Runs the program without a window: software drawing, silent audio, fixed
+// 1/60 s frames on the virtual clock, driven by a script of one command a
+// line (a line whose first character that is not blank is '#' is a comment).
+class HeadlessRunner {
+public:
+    explicit HeadlessRunner(Options options) : m_options(std::move(options)) {}
+
+    // 0 when the script ran to its end; 1 at the first failing command, with
+    // error() naming its line; 2 when the script cannot be read or the
+    // output folder cannot be written. start builds what is shown.
+    int run(const std::function<void()>& start = startApplication);
+    const std::string& error() const { return m_error; }
+
+private:
+    Options m_options;
+    std::string m_error;
+};

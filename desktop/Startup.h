@@ -1,0 +1,17 @@
+#pragma once
+#include <string>
+
+struct Options;
+
+// The resource root when --assets is not given: $SOLOCHAIN_ASSETS_DIR when
+// set, else the folder "assets" beside the executable.
+std::string defaultAssetsDir();
+
+// Applies what both runners share: resource root, writable folder,
+// language, log, ad placeholders and the keyword endpoint.
+void prepareEngine(const Options& options);
+
+// Starts what the program shows. Both runners call it once, after the view,
+// director, resource root and writable folder are set and before the first
+// frame.
+void startApplication();

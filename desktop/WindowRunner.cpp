@@ -1,0 +1,244 @@
+#include "WindowRunner.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/Application.h"
+#include "engine/Audio.h"
+#include "engine/Director.h"
+#include "engine/Renderer.h"
+#include "engine/TextInput.h"
+#include "engine/TouchDispatcher.h"
+#include "engine/View.h"
+
+namespace {
+
+class WindowView : public engine::View {
+public:
+    using engine::View::View;
+    bool isHeadless() const override { return false; }
+};
+
+// Window points and drawing pixels differ on high-density screens.
+struct PixelScale {
+    float x = 1, y = 1;
+    void update(SDL_Window* window, engine::Renderer& renderer) {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window, &ww, &wh);
+        x = ww > 0 ? static_cast<float>(renderer.width()) / ww : 1;
+        y = wh > 0 ? static_cast<float>(renderer.height()) / wh : 1;
+    }
+};
+
+class SdlTextInput : public engine::TextInput::Backend {
+public:
+    explicit SdlTextInput(const PixelScale& scale) : m_scale(scale) {}
+    void start(int x, int y, int w, int h) override {
+        // The input method places its window by this rectangle, so it must
+        // be set before text input starts.
+        SDL_Rect r{static_cast<int>(x / m_scale.x), static_cast<int>(y / m_scale.y), static_cast<int>(w / m_scale.x),
+                   static_cast<int>(h / m_scale.y)};
+        SDL_SetTextInputRect(&r);
+        SDL_StartTextInput();
+    }
+    void stop() override { SDL_StopTextInput(); }
+
+private:
+    const PixelScale& m_scale;
+};
+
+// The 640:1136 shape, as large as fits the usable part of the screen, at
+// most the design size itself.
+void fitWindow(int& w, int& h) {
+    w = 640, h = 1136;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return;
+    const float k = std::min({1.0f, 0.95f * usable.w / 640.0f, 0.92f * usable.h / 1136.0f});
+    w = std::max(1, static_cast<int>(640 * k));
+    h = std::max(1, static_cast<int>(1136 * k));
+}
+
+bool allAscii(const char* text) {
+    for (const char* p = text; *p; ++p)
+        if (static_cast<unsigned char>(*p) >= 0x80) return false;
+    return true;
+}
+
+void enterBackground() {
+    if (engine::Application* app = engine::Application::getInstance())
+        app->applicationDidEnterBackground();
+    else
+        engine::Director::getInstance()->stopAnimation();
+}
+
+void enterForeground() {
+    if (engine::Application* app = engine::Application::getInstance())
+        app->applicationWillEnterForeground();
+    else
+        engine::Director::getInstance()->startAnimation();
+}
+
+}  // namespace
+
+int WindowRunner::run(const std::function<void()>& start) {
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
+    SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        m_error = std::string("cannot start the display: ") + SDL_GetError();
+        return 1;
+    }
+    int w = m_options.width, h = m_options.height;
+    if (w <= 0 || h <= 0) fitWindow(w, h);
+
+    const engine::ContextAttributes attrs = engine::Application::getContextAttributes();
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, attrs.red);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, attrs.green);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, attrs.blue);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, attrs.alpha);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, attrs.depth);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, attrs.stencil);
+    SDL_Window* window = SDL_CreateWindow("solochain", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                          SDL_WINDOW_OPENGL);
+    // Without GL the window is drawn in software.
+    if (!window)
+        window = SDL_CreateWindow("solochain", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, 0);
+    if (!window) {
+        m_error = std::string("cannot open a window: ") + SDL_GetError();
+        SDL_Quit();
+        return 1;
+    }
+    std::unique_ptr<engine::Renderer> renderer = engine::Renderer::createForWindow(window);
+    if (!renderer) {
+        m_error = std::string("cannot draw into the window: ") + SDL_GetError();
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+        return 1;
+    }
+    // SDL starts text input by default; it runs only while an edit box has the focus.
+    SDL_StopTextInput();
+
+    PixelScale scale;
+    scale.update(window, *renderer);
+    WindowView view("solochain", engine::Size(static_cast<float>(renderer->width()), static_cast<float>(renderer->height())));
+    SdlTextInput textBackend(scale);
+
+    engine::Audio::initialize(false);
+    engine::Director* director = engine::Director::getInstance();
+    director->setView(&view);
+    director->setRenderer(renderer.get());
+    director->getTextInput()->setBackend(&textBackend);
+    prepareEngine(m_options);
+    start();
+
+    SDL_DisplayMode mode;
+    const int rate = (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) ? mode.refresh_rate : 60;
+    const double frameTime = 1.0 / rate;
+    const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    bool running = true, minimised = false, pressed = false;
+
+    auto toWorld = [&](int x, int y) {
+        return engine::Vec2(x * scale.x, static_cast<float>(renderer->height()) - y * scale.y);
+    };
+    auto* touches = director->getTouchDispatcher();
+    auto* input = director->getTextInput();
+
+    while (running) {
+        SDL_Event e;
+        // While minimised nothing is drawn: sleep until something happens.
+        bool got = minimised ? SDL_WaitEventTimeout(&e, 250) : SDL_PollEvent(&e);
+        while (got) {
+            switch (e.type) {
+                case SDL_QUIT:
+                    running = false;
+                    break;
+                case SDL_WINDOWEVENT:
+                    if (e.window.event == SDL_WINDOWEVENT_CLOSE) running = false;
+                    if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimised) {
+                        minimised = true;
+                        enterBackground();
+                    }
+                    if ((e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) &&
+                        minimised) {
+                        minimised = false;
+                        enterForeground();
+                        last = SDL_GetPerformanceCounter();
+                    }
+                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) scale.update(window, *renderer);
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                    if (e.button.button == SDL_BUTTON_LEFT && !pressed) {
+                        pressed = true;
+                        touches->touchBegan(0, toWorld(e.button.x, e.button.y));
+                    }
+                    break;
+                case SDL_MOUSEMOTION:
+                    if (pressed) touches->touchMoved(0, toWorld(e.motion.x, e.motion.y));
+                    break;
+                case SDL_MOUSEBUTTONUP:
+                    if (e.button.button == SDL_BUTTON_LEFT && pressed) {
+                        pressed = false;
+                        touches->touchEnded(0, toWorld(e.button.x, e.button.y));
+                    }
+                    break;
+                case SDL_TEXTINPUT:
+                    // Plain keys go through the built-in romaji composition;
+                    // anything else came from an input method, already composed.
+                    if (allAscii(e.text.text))
+                        input->typeCharacters(e.text.text);
+                    else
+                        input->commitText(e.text.text);
+                    break;
+                case SDL_TEXTEDITING:
+                    input->setComposition(e.edit.text);
+                    break;
+                case SDL_TEXTEDITING_EXT:
+                    input->setComposition(e.editExt.text ? e.editExt.text : "");
+                    SDL_free(e.editExt.text);
+                    break;
+                case SDL_KEYDOWN: {
+                    const SDL_Keycode key = e.key.keysym.sym;
+                    const bool ctrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
+                    if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && !e.key.repeat) {
+                        input->pressKey(engine::TextInput::Key::Return);
+                    } else if (key == SDLK_BACKSPACE) {
+                        input->pressKey(engine::TextInput::Key::Backspace);
+                    } else if (key == SDLK_v && ctrl && !e.key.repeat) {
+                        char* clip = SDL_GetClipboardText();
+                        input->setClipboardText(clip ? clip : "");
+                        SDL_free(clip);
+                        input->pressKey(engine::TextInput::Key::Paste);
+                    } else if (key == SDLK_F2 && !e.key.repeat) {
+                        input->pressKey(engine::TextInput::Key::ToggleRomaji);
+                    }
+                    break;
+                }
+                default:
+                    break;
+            }
+            got = SDL_PollEvent(&e);
+        }
+        if (!running) break;
+        if (minimised || !director->isAnimating()) continue;
+
+        const Uint64 now = SDL_GetPerformanceCounter();
+        double dt = static_cast<double>(now - last) / ticks;
+        last = now;
+        // A stall (a dragged window, a debugger) must not jump the game ahead.
+        dt = std::min(dt, 0.25);
+        director->mainLoop(static_cast<float>(dt));
+        // With vsync the present above already waited; without it, keep to the display's rate.
+        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / ticks;
+        if (spent < frameTime) SDL_Delay(static_cast<Uint32>((frameTime - spent) * 1000));
+    }
+
+    director->getTextInput()->setBackend(nullptr);
+    engine::Director::reset();
+    engine::Audio::shutdown();
+    renderer.reset();
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 0;
+}

@@ -1,0 +1,21 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "CommandLine.h"
+#include "Startup.h"
+
+// Runs the program in a window: mouse presses are touches, SDL's text
+// input feeds the focused edit box, closing the window quits, minimising
+// it sends the application to the background.
+class WindowRunner {
+public:
+    explicit WindowRunner(Options options) : m_options(std::move(options)) {}
+    // 0 when the window was closed; 1 when no window could be made (see error()).
+    int run(const std::function<void()>& start = startApplication);
+    const std::string& error() const { return m_error; }
+
+private:
+    Options m_options;
+    std::string m_error;
+};

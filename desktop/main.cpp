@@ -1,0 +1,28 @@
+#include <iostream>
+
+#include "CommandLine.h"
+#include "HeadlessRunner.h"
+#include "WindowRunner.h"
+
+int main(int argc, char** argv) {
+    Options options;
+    std::string error;
+    if (!parseCommandLine(argc, argv, options, error)) {
+        std::cerr << "solochain: " << error << "\n" << usageText();
+        return 2;
+    }
+    if (options.help) {
+        std::cout << usageText();
+        return 0;
+    }
+    if (options.headless) {
+        HeadlessRunner runner(options);
+        const int status = runner.run();
+        if (status != 0) std::cerr << "solochain: " << runner.error() << "\n";
+        return status;
+    }
+    WindowRunner runner(options);
+    const int status = runner.run();
+    if (status != 0) std::cerr << "solochain: " << runner.error() << "\n";
+    return status;
+}

@@ -1,0 +1,105 @@
+#include "engine/Files.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace engine {
+
+namespace {
+bool isAbsolute(const std::string& p) { return !p.empty() && p[0] == '/'; }
+
+std::string withSlash(std::string dir) {
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    return dir;
+}
+
+bool isRegularFile(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string homeDirectory() {
+    const char* home = std::getenv("HOME");
+    if (home && isAbsolute(home)) return home;
+    if (const passwd* pw = ::getpwuid(::getuid())) {
+        if (pw->pw_dir && isAbsolute(pw->pw_dir)) return pw->pw_dir;
+    }
+    return "/tmp";
+}
+}  // namespace
+
+Files* Files::getInstance() {
+    static Files files;
+    return &files;
+}
+
+void Files::setResourceRoot(const std::string& dir) { m_root = withSlash(dir); }
+
+void Files::addSearchPath(const std::string& path, bool front) {
+    if (front)
+        m_searchPaths.insert(m_searchPaths.begin(), path);
+    else
+        m_searchPaths.push_back(path);
+}
+
+void Files::setSearchPaths(const std::vector<std::string>& paths) { m_searchPaths = paths; }
+
+std::string Files::fullPathForFilename(const std::string& name) const {
+    if (name.empty()) return {};
+    if (isAbsolute(name)) return isRegularFile(name) ? name : std::string();
+    for (const std::string& sp : m_searchPaths) {
+        const std::string base = withSlash(isAbsolute(sp) ? sp : m_root + sp);
+        const std::string candidate = base + name;
+        if (isRegularFile(candidate)) return candidate;
+    }
+    const std::string atRoot = m_root + name;
+    if (isRegularFile(atRoot)) return atRoot;
+    return {};
+}
+
+bool Files::isFileExist(const std::string& path) const { return !fullPathForFilename(path).empty(); }
+
+std::string Files::getDataFromFile(const std::string& path) const {
+    const std::string full = fullPathForFilename(path);
+    if (full.empty()) return {};
+    std::ifstream in(full, std::ios::binary);
+    if (!in) return {};
+    std::ostringstream data;
+    data << in.rdbuf();
+    if (in.bad()) return {};
+    return data.str();
+}
+
+bool Files::writeDataToFile(const std::string& data, const std::string& path) const {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool written = data.empty() || std::fwrite(data.data(), 1, data.size(), f) == data.size();
+    const bool closed = std::fclose(f) == 0;
+    return written && closed;
+}
+
+std::string Files::getWritablePath() const {
+    std::string dir = m_writable;
+    if (dir.empty()) {
+        // XDG requires an absolute path; a relative one is to be ignored.
+        const char* xdg = std::getenv("XDG_DATA_HOME");
+        if (xdg && isAbsolute(xdg))
+            dir = withSlash(xdg) + "solochain/";
+        else
+            dir = homeDirectory() + "/.local/share/solochain/";
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    return dir;
+}
+
+void Files::setWritablePath(const std::string& dir) { m_writable = withSlash(dir); }
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+#include "engine/Object.h"
+
+#include <algorithm>
+#include <cassert>
+#include <vector>
+
+namespace engine {
+
+namespace {
+// Main thread only, like everything that touches reference counts.
+std::vector<Object*>& pool() {
+    static std::vector<Object*> objects;
+    return objects;
+}
+}  // namespace
+
+Object::~Object() = default;
+
+void Object::retain() {
+    assert(m_references > 0);
+    ++m_references;
+}
+
+void Object::release() {
+    assert(m_references > 0);
+    if (--m_references == 0) delete this;
+}
+
+Object* Object::autorelease() {
+    AutoreleasePool::add(this);
+    return this;
+}
+
+void AutoreleasePool::add(Object* object) {
+    if (object) pool().push_back(object);
+}
+
+void AutoreleasePool::drain() {
+    // Destructors may autorelease new objects; those are drained as well, so
+    // an empty pool is what holds afterwards.
+    while (!pool().empty()) {
+        std::vector<Object*> batch;
+        batch.swap(pool());
+        for (Object* o : batch) o->release();
+    }
+}
+
+bool AutoreleasePool::contains(const Object* object) {
+    const auto& p = pool();
+    return std::find(p.begin(), p.end(), object) != p.end();
+}
+
+}  // namespace engine

@@ -1,0 +1,14 @@
+#pragma once
+// Lazy start of the SDL satellite libraries, so that drawing works in tests
+// and headless runs that never open a window. Main thread only.
+
+namespace engine {
+namespace render {
+
+// TTF_Init once; false when it failed (text then measures and draws nothing).
+bool ensureTtf();
+// IMG_Init for PNG and JPEG once; IMG_Load works without it, but the savers need it.
+void ensureImage();
+
+}  // namespace render
+}  // namespace engine

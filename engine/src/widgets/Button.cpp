@@ -1,0 +1,191 @@
+#include "engine/Button.h"
+
+#include "engine/Director.h"
+#include "engine/Label.h"
+#include "engine/Sprite.h"
+#include "engine/Touch.h"
+#include "engine/TouchDispatcher.h"
+#include "widgets/WidgetGeometry.h"
+
+namespace engine {
+
+namespace {
+
+// How much darker the image is drawn while pressed.
+constexpr float kPressedShade = 0.8f;
+
+Color3 shade(const Color3& c, float f) {
+    return Color3(static_cast<uint8_t>(c.r * f), static_cast<uint8_t>(c.g * f), static_cast<uint8_t>(c.b * f));
+}
+
+}  // namespace
+
+Button* Button::create(const std::string& normalImage) { return createAutoreleased<Button>(normalImage); }
+
+Button::Button() = default;
+
+Button::~Button() = default;
+
+bool Button::init(const std::string& normalImage) {
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    loadTextureNormal(normalImage);
+    return true;
+}
+
+void Button::loadTextureNormal(const std::string& image) {
+    m_image = image;
+    if (m_sprite) {
+        removeChild(m_sprite);
+        m_sprite = nullptr;
+    }
+    if (m_slice) {
+        removeChild(m_slice);
+        m_slice = nullptr;
+    }
+    Size imageSize;
+    if (m_scale9) {
+        m_slice = NineSliceSprite::create(image);
+        addChild(m_slice, 0);
+        imageSize = m_slice->getOriginalSize();
+    } else {
+        m_sprite = Sprite::create(image);
+        addChild(m_sprite, 0);
+        imageSize = m_sprite->getContentSize();
+    }
+    // A stretched button keeps the size it was given; otherwise the button is
+    // as large as its image.
+    if (!m_scale9 || !m_sizeSet) Node::setContentSize(imageSize);
+    layoutImage();
+}
+
+void Button::setScale9Enabled(bool enabled) {
+    if (enabled == m_scale9) return;
+    m_scale9 = enabled;
+    const Size keep = getContentSize();
+    const bool sizeSet = m_sizeSet;
+    loadTextureNormal(m_image);
+    // Switching the image kind does not change the button's size.
+    Node::setContentSize(keep);
+    m_sizeSet = sizeSet;
+    layoutImage();
+}
+
+void Button::setContentSize(const Size& s) {
+    m_sizeSet = true;
+    Node::setContentSize(s);
+    layoutImage();
+}
+
+void Button::layoutImage() {
+    const Size& s = getContentSize();
+    const Vec2 centre(s.width / 2, s.height / 2);
+    if (m_slice) {
+        m_slice->setContentSize(s);
+        m_slice->setPosition(centre);
+    }
+    if (m_sprite) m_sprite->setPosition(centre);
+    if (m_title) m_title->setPosition(centre);
+    applyImageColor();
+}
+
+void Button::applyImageColor() {
+    const Color3 c = m_pressed ? shade(getColor(), kPressedShade) : getColor();
+    if (m_sprite) m_sprite->setColor(c);
+    if (m_slice) m_slice->setColor(c);
+}
+
+void Button::setColor(const Color3& c) {
+    Node::setColor(c);
+    applyImageColor();
+}
+
+Label* Button::ensureTitle() {
+    if (!m_title) {
+        m_title = Label::createWithTTF("", m_titleFont, m_titleSize);
+        m_title->setTextColor(Color4(m_titleColor));
+        addChild(m_title, 1);
+        layoutImage();
+    }
+    return m_title;
+}
+
+void Button::setTitleText(const std::string& text) { ensureTitle()->setString(text); }
+
+std::string Button::getTitleText() const { return m_title ? m_title->getString() : std::string(); }
+
+void Button::setTitleFontName(const std::string& fontFile) {
+    m_titleFont = fontFile;
+    if (!m_title) return;
+    // A label's font is fixed at creation: make a new one with the same text.
+    const std::string text = m_title->getString();
+    removeChild(m_title);
+    m_title = nullptr;
+    ensureTitle()->setString(text);
+}
+
+void Button::setTitleFontSize(float size) {
+    m_titleSize = size;
+    if (m_title) m_title->setFontSize(size);
+}
+
+void Button::setTitleColor(const Color3& color) {
+    m_titleColor = color;
+    if (m_title) m_title->setTextColor(Color4(color));
+}
+
+bool Button::hitTest(const Vec2& worldPoint) const {
+    if (!m_enabled || !m_touchEnabled) return false;
+    if (!widgets::isReachable(this)) return false;
+    return widgets::containsWorldPoint(this, worldPoint);
+}
+
+void Button::setPressed(bool pressed) {
+    if (pressed == m_pressed) return;
+    m_pressed = pressed;
+    applyImageColor();
+}
+
+void Button::fire(ButtonEvent event) {
+    if (!m_callback) return;
+    // The handler may remove this button (a dialog closing itself); keep it
+    // alive until the handler has returned.
+    Ref<Button> keep(this);
+    m_callback(this, event);
+}
+
+void Button::onEnter() {
+    Node::onEnter();
+    if (m_listener) return;
+    m_listener = TouchListener::create();
+    m_listener->setSwallowTouches(true);
+    m_listener->onBegan = [this](Touch* touch, TouchEvent*) {
+        if (!hitTest(touch->getLocation())) return false;
+        setPressed(true);
+        fire(ButtonEvent::Began);
+        return true;
+    };
+    m_listener->onMoved = [this](Touch* touch, TouchEvent*) {
+        setPressed(hitTest(touch->getLocation()));
+        fire(ButtonEvent::Moved);
+    };
+    m_listener->onEnded = [this](Touch* touch, TouchEvent*) {
+        setPressed(false);
+        fire(hitTest(touch->getLocation()) ? ButtonEvent::Ended : ButtonEvent::Cancelled);
+    };
+    m_listener->onCancelled = [this](Touch*, TouchEvent*) {
+        setPressed(false);
+        fire(ButtonEvent::Cancelled);
+    };
+    Director::getInstance()->getTouchDispatcher()->addListenerWithSceneGraphPriority(m_listener, this);
+}
+
+void Button::onExit() {
+    if (m_listener) {
+        Director::getInstance()->getTouchDispatcher()->removeListener(m_listener);
+        m_listener = nullptr;
+    }
+    setPressed(false);
+    Node::onExit();
+}
+
+}  // namespace engine

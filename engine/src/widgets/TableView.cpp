@@ -1,0 +1,284 @@
+#include "engine/TableView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/Director.h"
+#include "engine/Renderer.h"
+#include "engine/Scheduler.h"
+#include "engine/Touch.h"
+#include "engine/TouchDispatcher.h"
+#include "widgets/WidgetGeometry.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float kScrollDuration = 0.2f;
+// A finger that moves less than this is still a tap.
+constexpr float kDragThreshold = 8;
+// Recycled cells kept for dequeueCell; a source that never dequeues must not
+// make the queue grow with every row scrolled past.
+constexpr size_t kMaxQueued = 16;
+const char* const kScrollKey = "TableView.scroll";
+
+}  // namespace
+
+TableViewCell* TableViewCell::create() { return createAutoreleased<TableViewCell>(); }
+
+TableView* TableView::create(TableViewDataSource* source, const Size& viewSize) {
+    return createAutoreleased<TableView>(source, viewSize);
+}
+
+TableView::TableView() = default;
+
+TableView::~TableView() {
+    for (TableViewCell* cell : m_queue) cell->release();
+}
+
+bool TableView::init(TableViewDataSource* source, const Size& viewSize) {
+    m_source = source;
+    m_container = Node::create();
+    addChild(m_container);
+    setViewSize(viewSize);
+    return true;
+}
+
+void TableView::setVerticalFillOrder(TableFillOrder o) {
+    if (o == m_order) return;
+    m_order = o;
+    if (!m_rowStarts.empty()) reloadData();
+}
+
+void TableView::setViewSize(const Size& s) {
+    m_viewSize = s;
+    Node::setContentSize(s);
+    visitCells();
+}
+
+Size TableView::getContainerSize() const {
+    return Size(m_viewSize.width, m_rowStarts.empty() ? 0 : m_rowStarts.back());
+}
+
+Vec2 TableView::minContainerOffset() const {
+    const float contentH = getContainerSize().height;
+    return Vec2(0, m_viewSize.height - contentH);
+}
+
+Vec2 TableView::maxContainerOffset() const {
+    const float contentH = getContainerSize().height;
+    return Vec2(0, contentH > m_viewSize.height ? 0 : m_viewSize.height - contentH);
+}
+
+Vec2 TableView::cellOrigin(long idx) const {
+    const float total = m_rowStarts.back();
+    const float y = m_order == TableFillOrder::TopDown ? total - m_rowStarts[idx + 1] : m_rowStarts[idx];
+    return Vec2(0, y);
+}
+
+void TableView::reloadData() {
+    stopScroll();
+    std::vector<TableViewCell*> shown;
+    for (auto& entry : m_shown) shown.push_back(entry.second);
+    for (TableViewCell* cell : shown) recycle(cell);
+
+    const long n = m_source ? std::max(0L, m_source->numberOfCellsInTableView(this)) : 0;
+    m_rowStarts.assign(1, 0.0f);
+    m_rowStarts.reserve(static_cast<size_t>(n) + 1);
+    for (long i = 0; i < n; ++i)
+        m_rowStarts.push_back(m_rowStarts.back() + std::max(0.0f, m_source->tableCellSizeForIndex(this, i).height));
+    m_container->setContentSize(getContainerSize());
+
+    // Start from row 0: the top of the content for top-down rows, the
+    // bottom for bottom-up rows.
+    applyOffset(m_order == TableFillOrder::TopDown ? minContainerOffset() : maxContainerOffset());
+}
+
+void TableView::rowsBetween(float lo, float hi, long& first, long& last) const {
+    // Row i spans (m_rowStarts[i], m_rowStarts[i + 1]) on the fill axis.
+    const auto begin = m_rowStarts.begin();
+    const auto ends = begin + 1;
+    first = static_cast<long>(std::upper_bound(ends, m_rowStarts.end(), lo) - ends);
+    last = static_cast<long>(std::lower_bound(begin, m_rowStarts.end() - 1, hi) - begin) - 1;
+}
+
+void TableView::visitCells() {
+    if (m_rowStarts.empty() || !m_source) return;
+    const long n = rowCount();
+    // The view as a span of the fill axis.
+    const float total = m_rowStarts.back();
+    float lo = -m_offset.y, hi = m_viewSize.height - m_offset.y;
+    if (m_order == TableFillOrder::TopDown) {
+        const float top = total - hi, bottom = total - lo;
+        lo = top;
+        hi = bottom;
+    }
+    long first = 0, last = -1;
+    if (n > 0) rowsBetween(lo, hi, first, last);
+
+    std::vector<TableViewCell*> gone;
+    for (auto& entry : m_shown)
+        if (entry.first < first || entry.first > last) gone.push_back(entry.second);
+    for (TableViewCell* cell : gone) recycle(cell);
+
+    for (long idx = first; idx <= last; ++idx) {
+        if (m_shown.count(idx)) continue;
+        TableViewCell* cell = m_source->tableCellAtIndex(this, idx);
+        if (!cell) continue;
+        cell->setIdx(idx);
+        cell->setPosition(cellOrigin(idx));
+        m_container->addChild(cell);
+        m_shown[idx] = cell;
+    }
+}
+
+void TableView::recycle(TableViewCell* cell) {
+    if (m_delegate) m_delegate->tableCellWillRecycle(this, cell);
+    m_shown.erase(cell->getIdx());
+    if (m_queue.size() < kMaxQueued) {
+        cell->retain();
+        m_queue.push_back(cell);
+    }
+    m_container->removeChild(cell, true);
+}
+
+TableViewCell* TableView::dequeueCell() {
+    if (m_queue.empty()) return nullptr;
+    TableViewCell* cell = m_queue.back();
+    m_queue.pop_back();
+    cell->setIdx(-1);
+    // Handed out like a new cell: autoreleased.
+    cell->autorelease();
+    return cell;
+}
+
+TableViewCell* TableView::cellAtIndex(long idx) const {
+    auto it = m_shown.find(idx);
+    return it == m_shown.end() ? nullptr : it->second;
+}
+
+void TableView::setContentOffset(const Vec2& offset, bool animated) {
+    if (animated && isRunning()) {
+        scrollTo(offset);
+        return;
+    }
+    stopScroll();
+    applyOffset(offset);
+}
+
+void TableView::applyOffset(const Vec2& offset) {
+    const bool moved = offset != m_offset;
+    m_offset = offset;
+    m_container->setPosition(offset);
+    visitCells();
+    if (moved && m_delegate) m_delegate->scrollViewDidScroll(this);
+}
+
+void TableView::scrollTo(const Vec2& target) {
+    m_scrollFrom = m_offset;
+    m_scrollTo = target;
+    m_scrollElapsed = 0;
+    if (m_scrolling) return;
+    m_scrolling = true;
+    Director::getInstance()->getScheduler()->schedule([this](float dt) { stepScroll(dt); }, this, kScrollKey, 0);
+}
+
+void TableView::stepScroll(float dt) {
+    m_scrollElapsed += dt;
+    const float t = std::min(1.0f, m_scrollElapsed / kScrollDuration);
+    const float eased = 1 - (1 - t) * (1 - t);
+    const Vec2 target = m_scrollTo;
+    if (t >= 1) stopScroll();
+    applyOffset(m_scrollFrom + (target - m_scrollFrom) * eased);
+}
+
+void TableView::stopScroll() {
+    if (!m_scrolling) return;
+    m_scrolling = false;
+    Director::getInstance()->getScheduler()->unschedule(this, kScrollKey);
+}
+
+long TableView::rowAt(const Vec2& worldPoint) const {
+    const long n = rowCount();
+    if (n == 0) return -1;
+    const float y = convertToNodeSpace(worldPoint).y - m_offset.y;
+    const float along = m_order == TableFillOrder::TopDown ? m_rowStarts.back() - y : y;
+    if (along < 0 || along >= m_rowStarts.back()) return -1;
+    return static_cast<long>(std::upper_bound(m_rowStarts.begin(), m_rowStarts.end(), along) - m_rowStarts.begin()) - 1;
+}
+
+void TableView::endTouch(bool allowTap, const Vec2& worldPoint) {
+    m_touchId = -1;
+    TableViewCell* cell = cellAtIndex(m_touchedRow);
+    if (cell && m_delegate && !m_dragging) m_delegate->tableCellUnhighlight(this, cell);
+    if (m_dragging) {
+        m_dragging = false;
+        const Vec2 lo = minContainerOffset(), hi = maxContainerOffset();
+        const Vec2 inRange(std::min(std::max(m_offset.x, lo.x), hi.x), std::min(std::max(m_offset.y, lo.y), hi.y));
+        if (inRange != m_offset) scrollTo(inRange);
+    } else if (allowTap && cell && m_delegate && rowAt(worldPoint) == m_touchedRow) {
+        m_delegate->tableCellTouched(this, cell);
+    }
+    m_touchedRow = -1;
+}
+
+void TableView::onEnter() {
+    Node::onEnter();
+    if (m_listener) return;
+    m_listener = TouchListener::create();
+    // Drags and taps on the list are the list's own.
+    m_listener->setSwallowTouches(true);
+    m_listener->onBegan = [this](Touch* touch, TouchEvent*) {
+        if (m_touchId != -1) return false;  // one finger at a time
+        if (!widgets::isReachable(this) || !widgets::containsWorldPoint(this, touch->getLocation())) return false;
+        stopScroll();
+        m_touchId = touch->getId();
+        m_dragging = false;
+        m_touchedRow = rowAt(touch->getLocation());
+        if (TableViewCell* cell = cellAtIndex(m_touchedRow))
+            if (m_delegate) m_delegate->tableCellHighlight(this, cell);
+        return true;
+    };
+    m_listener->onMoved = [this](Touch* touch, TouchEvent*) {
+        if (touch->getId() != m_touchId) return;
+        const Vec2 now = convertToNodeSpace(touch->getLocation());
+        if (!m_dragging) {
+            const Vec2 start = convertToNodeSpace(touch->getStartLocation());
+            if (std::hypot(now.x - start.x, now.y - start.y) < kDragThreshold) return;
+            m_dragging = true;
+            if (TableViewCell* cell = cellAtIndex(m_touchedRow))
+                if (m_delegate) m_delegate->tableCellUnhighlight(this, cell);
+        }
+        const Vec2 before = convertToNodeSpace(touch->getPreviousLocation());
+        applyOffset(Vec2(m_offset.x, m_offset.y + (now.y - before.y)));
+    };
+    m_listener->onEnded = [this](Touch* touch, TouchEvent*) {
+        if (touch->getId() == m_touchId) endTouch(true, touch->getLocation());
+    };
+    m_listener->onCancelled = [this](Touch* touch, TouchEvent*) {
+        if (touch->getId() == m_touchId) endTouch(false, touch->getLocation());
+    };
+    Director::getInstance()->getTouchDispatcher()->addListenerWithSceneGraphPriority(m_listener, this);
+}
+
+void TableView::onExit() {
+    if (m_listener) {
+        Director::getInstance()->getTouchDispatcher()->removeListener(m_listener);
+        m_listener = nullptr;
+    }
+    stopScroll();
+    m_touchId = -1;
+    m_dragging = false;
+    m_touchedRow = -1;
+    Node::onExit();
+}
+
+void TableView::visit(Renderer& renderer, const Transform& parentToWorld) {
+    if (!isVisible()) return;
+    renderer.pushClip(widgets::worldRect(parentToWorld * getNodeToParentTransform(), m_viewSize));
+    Node::visit(renderer, parentToWorld);
+    renderer.popClip();
+}
+
+}  // namespace engine

@@ -1,0 +1,103 @@
+#include "app/GameApplication.h"
+
+#include "app/Encription.h"
+#include "app/SplashScene.h"
+#include "engine/Audio.h"
+#include "engine/Device.h"
+#include "engine/Director.h"
+#include "engine/Files.h"
+#include "engine/Node.h"
+#include "engine/Settings.h"
+#include "engine/SpriteFrame.h"
+#include "engine/Texture.h"
+#include "engine/View.h"
+
+namespace {
+
+// The size every screen is designed for, portrait.
+const engine::Size kDesignSize(640, 1136);
+
+const char* const kSheetPlist = "texture_system.plist";
+const char* const kSheetTexture = "texture_system.png";
+
+}  // namespace
+
+GameApplication::GameApplication() = default;
+
+GameApplication::~GameApplication() {
+    engine::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(kSheetPlist);
+    engine::TextureCache::getInstance()->removeTextureForKey(kSheetTexture);
+    auto* director = engine::Director::getInstance();
+    if (ownView && director->getView() == ownView.get()) director->setView(nullptr);
+}
+
+GameApplication* GameApplication::getInstance() {
+    return static_cast<GameApplication*>(engine::Application::getInstance());
+}
+
+void GameApplication::initContextAttributes() {
+    engine::ContextAttributes attributes;
+    attributes.red = 8;
+    attributes.green = 8;
+    attributes.blue = 8;
+    attributes.alpha = 8;
+    attributes.depth = 24;
+    attributes.stencil = 8;
+    engine::Application::setContextAttributes(attributes);
+}
+
+bool GameApplication::applicationDidFinishLaunching() {
+    auto* director = engine::Director::getInstance();
+    engine::View* view = director->getView();
+    if (!view) {
+        ownView = std::make_unique<engine::View>("My Game", kDesignSize);
+        view = ownView.get();
+        director->setView(view);
+    }
+
+    // The limiting axis decides: design bitmaps fill the screen along it, and
+    // scene coordinates stay the view's pixels. Ties go to the height.
+    const engine::Size frame = view->getFrameSize();
+    const float ratioW = kDesignSize.width / frame.width;
+    const float ratioH = kDesignSize.height / frame.height;
+    float contentScale;
+    if (ratioW > ratioH) {
+        contentScale = ratioW;
+        scaleDisplay = frame.width / kDesignSize.width;
+    } else {
+        contentScale = ratioH;
+        scaleDisplay = frame.height / kDesignSize.height;
+    }
+    director->setContentScaleFactor(contentScale);
+
+    isJapanese = engine::Device::getLanguage() == engine::Language::Japanese;
+    changeMusicStatus();
+
+    auto* files = engine::Files::getInstance();
+    for (const char* folder : {"Font", "Title", "Main", "Result", "System", "DB", "SE"}) files->addSearchPath(folder);
+    // Last, so the strings file is found in the chosen language's folder.
+    files->addSearchPath(isJapanese ? "Text/ja.lproj" : "Text/en.lproj");
+
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kSheetPlist, kSheetTexture);
+
+    director->runWithScene(SplashScene::createScene());
+    return true;
+}
+
+void GameApplication::applicationDidEnterBackground() { engine::Director::getInstance()->stopAnimation(); }
+
+void GameApplication::applicationWillEnterForeground() { engine::Director::getInstance()->startAnimation(); }
+
+void GameApplication::setMusicStatus() {
+    isMusic = !isMusic;
+    auto* store = engine::Settings::getInstance();
+    store->setBool(USER_DEFAULT_IS_MUSIC, isMusic);
+    store->flush();
+    changeMusicStatus();
+}
+
+void GameApplication::changeMusicStatus() {
+    isMusic = engine::Settings::getInstance()->getBool(USER_DEFAULT_IS_MUSIC, true);
+    // Only effects are played, so their volume is the whole sound setting.
+    engine::Audio::getInstance()->setEffectsVolume(isMusic ? 1.0f : 0.0f);
+}

@@ -1,0 +1,84 @@
+#include "app/LocalizedString.h"
+
+#include <map>
+
+#include "engine/Files.h"
+
+namespace {
+
+// Blanks, line breaks and both quote marks: what surrounds keys and values.
+const char* const kTrimCharacters = " \t\v\r\n\"'";
+
+using TextCache = std::map<std::string, std::string>;
+
+// Each overload fills its own cache, independently of the other.
+TextCache& rawCache() {
+    static TextCache cache;
+    return cache;
+}
+
+TextCache& multiLineCache() {
+    static TextCache cache;
+    return cache;
+}
+
+// Fills cache from "Localizable.strings" if it is still empty. A missing or
+// empty file leaves it empty, so the next call tries again.
+void loadIfEmpty(TextCache& cache) {
+    if (!cache.empty()) return;
+    auto* files = engine::Files::getInstance();
+    const std::string path = files->fullPathForFilename("Localizable.strings");
+    if (path.empty()) return;
+    const std::string contents = files->getDataFromFile(path);
+    if (contents.empty()) return;
+    for (const std::string& entry : split(contents, ";")) {
+        std::list<std::string> parts = split(entry, "=");
+        if (parts.size() < 2) continue;
+        auto part = parts.begin();
+        const std::string& key = *part++;
+        const std::string& value = *part;
+        cache.emplace(key, value);  // the first entry of a key wins
+    }
+}
+
+}  // namespace
+
+const char* LocalizedString(const char* key, const char* defaultValue) {
+    TextCache& cache = rawCache();
+    loadIfEmpty(cache);
+    auto it = cache.find(key);
+    return it == cache.end() ? defaultValue : it->second.c_str();
+}
+
+std::string LocalizedString(const char* key) {
+    TextCache& cache = multiLineCache();
+    loadIfEmpty(cache);
+    auto it = cache.find(key);
+    if (it == cache.end()) return {};
+    std::string text = it->second;
+    for (auto at = text.find("\\n"); at != std::string::npos; at = text.find("\\n")) text.replace(at, 2, "\n");
+    return text;
+}
+
+std::list<std::string> split(std::string text, std::string delimiters) {
+    std::list<std::string> pieces;
+    for (auto at = text.find_first_of(delimiters); at != std::string::npos; at = text.find_first_of(delimiters)) {
+        // Leading and doubled delimiters give no piece.
+        if (at > 0) pieces.push_back(trim(text.substr(0, at), kTrimCharacters));
+        text.erase(0, at + 1);
+    }
+    if (!text.empty()) pieces.push_back(trim(text, kTrimCharacters));
+    return pieces;
+}
+
+std::string trim(const std::string& text, const char* characters) {
+    const auto first = text.find_first_not_of(characters);
+    if (first == std::string::npos) return {};
+    const auto last = text.find_last_not_of(characters);
+    return text.substr(first, last - first + 1);
+}
+
+void resetLocalizedStringCachesForTest() {
+    rawCache().clear();
+    multiLineCache().clear();
+}

@@ -1,0 +1,32 @@
+#include "game/CounterObject.h"
+
+#include <string>
+
+#include "app/GameApplication.h"
+#include "engine/Action.h"
+#include "engine/Label.h"
+
+using namespace engine;
+
+CounterObject* CounterObject::create() {
+    auto* counter = new CounterObject();
+    counter->setup();
+    counter->autorelease();
+    return counter;
+}
+
+void CounterObject::setup() {
+    count = 0;
+    const float s = GameApplication::getInstance()->getScaleDisplay();
+    label = Label::createWithTTF("0", "mgenplus-2m-medium.ttf", 52 * s);
+    label->setPosition(0, 0);
+    label->setTextColor(Color4(0, 0, 0, 255));
+    label->setHorizontalAlignment(TextHAlignment::Right);
+    addChild(label);
+}
+
+void CounterObject::countup() {
+    ++count;
+    label->setString(std::to_string(count));
+    label->runAction(Sequence::create({ScaleTo::create(0.3f, 1.5f), ScaleTo::create(0.1f, 1.0f)}));
+}

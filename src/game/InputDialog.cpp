@@ -1,0 +1,265 @@
+#include "game/InputDialog.h"
+
+#include <cstdio>
+#include <string>
+
+#include "BuildSettings.h"
+#include "app/GameApplication.h"
+#include "app/LocalizedString.h"
+#include "dictionary/WordController.h"
+#include "engine/Action.h"
+#include "engine/Audio.h"
+#include "engine/Button.h"
+#include "engine/Director.h"
+#include "engine/Endpoint.h"
+#include "engine/HttpClient.h"
+#include "engine/Label.h"
+#include "engine/Sprite.h"
+#include "engine/Touch.h"
+#include "engine/TouchDispatcher.h"
+#include "game/GameText.h"
+#include "game/ProgressIndicator.h"
+#include "rules/KStringUtils.h"
+
+using namespace engine;
+
+namespace {
+
+const char* const kFont = "mgenplus-2m-medium.ttf";
+const Color3 kAddTint(135, 206, 250);
+
+const char* errorTextKey(int error) {
+    switch (error) {
+        case NOT_EXIST: return "INPUT_DIALOG_ERROR_TYPE_NOT_EXIST";
+        case DOUBLE: return "INPUT_DIALOG_ERROR_TYPE_DOUBLE";
+        case BLANK: return "INPUT_DIALOG_ERROR_TYPE_BLANK";
+        case NOT_INITIAL: return "INPUT_DIALOG_ERROR_TYPE_NOT_INITIAL";
+        case TIMEOUT: return "INPUT_DIALOG_ERROR_TYPE_TIMEOUT";
+        default: return nullptr;
+    }
+}
+
+Button* makeButton(const Size& size, const Vec2& position, float fontSize, const char* titleKey) {
+    Button* button = Button::create("btn_common.png");
+    button->setScale9Enabled(true);
+    button->setContentSize(size);
+    button->setPosition(position);
+    button->setTouchEnabled(true);
+    button->setTitleFontName(kFont);
+    button->setTitleFontSize(fontSize);
+    button->setTitleColor(Color3(0, 0, 0));
+    button->setTitleText(LocalizedString(titleKey, ""));
+    return button;
+}
+
+}  // namespace
+
+InputDialog* InputDialog::create() { return createAutoreleased<InputDialog>(); }
+
+InputDialog::~InputDialog() { dismiss(); }
+
+bool InputDialog::init() {
+    if (!initWithColor(Color4(0, 0, 0, 128))) return false;
+    setVisible(false);
+    const Size win = Director::getInstance()->getWinSize();
+    const float s = GameApplication::getInstance()->getScaleDisplay();
+
+    panel = Node::create();
+    panel->setPosition(0.5f * win.width, 0.6f * win.height);
+    const Size panelSize(0.9f * win.width, 0.4f * win.height);
+    panel->setContentSize(panelSize);
+    addChild(panel);
+    const float pw = panelSize.width, ph = panelSize.height;
+
+    NineSliceSprite* background = NineSliceSprite::create("com_dialog.png");
+    background->setContentSize(Size(pw - 30, ph - 30));
+    background->setPosition(0, 0);
+    panel->addChild(background);
+
+    Label* title = Label::createWithTTF(LocalizedString("INPUT_TITLE", ""), kFont, 42 * s);
+    title->setPosition(0, 0.35f * ph);
+    title->setTextColor(Color4(255, 255, 255, 255));
+    panel->addChild(title);
+
+    hintLabel = Label::createWithTTF("", kFont, 26 * s, Size(0, 0), TextHAlignment::Center, TextVAlignment::Center);
+    hintLabel->setAnchorPoint(Vec2(0.5f, 0));
+    hintLabel->setPosition(0, title->getContentSize().height);
+    hintLabel->setTextColor(Color4(255, 255, 255, 255));
+    panel->addChild(hintLabel);
+
+    const Size editSize(0.8f * pw, 0.15f * ph);
+    editBox = EditBox::create(editSize, "btn_common.png");
+    editBox->setPosition(0, 0);
+    editBox->setFont(kFont, static_cast<int>(28 * s));
+    editBox->setPlaceHolder(LocalizedString("INPUT_PLACE_HOLDER", ""));
+    editBox->setFontColor(Color3(0, 0, 0));
+    editBox->setReturnType(EditBoxReturnType::Done);
+    editBox->setDelegate(this);
+    panel->addChild(editBox);
+
+    errorLabel = Label::createWithTTF("", kFont, 18 * s);
+    errorLabel->setAnchorPoint(Vec2(0, 1));
+    errorLabel->setPosition(-editSize.width / 2, editBox->getPositionY() - editSize.height / 2);
+    errorLabel->setTextColor(Color4(255, 0, 0, 255));
+    panel->addChild(errorLabel);
+
+    const Size buttonSize(0.35f * pw, 0.2f * ph);
+    Button* close = makeButton(buttonSize, Vec2(-0.25f * pw, -0.275f * ph), 32 * s, "BTN_TITLE_CLOSE");
+    close->addTouchEventListener([this](Button*, ButtonEvent event) {
+        if (event != ButtonEvent::Ended) return;
+        Audio::getInstance()->playEffect("se_close.mp3", false, 1.0f, 0.0f, 1.0f);
+        dismiss();
+    });
+    panel->addChild(close, 1);
+
+    Button* add = makeButton(buttonSize, Vec2(0.25f * pw, close->getPositionY()), 32 * s, "BTN_TITLE_ADD");
+    add->setColor(kAddTint);
+    add->addTouchEventListener([this](Button* sender, ButtonEvent event) {
+        if (event == ButtonEvent::Ended) didInputWord();
+        if (event == ButtonEvent::Ended || event == ButtonEvent::Cancelled) sender->setColor(kAddTint);
+    });
+    panel->addChild(add, 1);
+    return true;
+}
+
+void InputDialog::show(std::string requiredKana) {
+    auto* dispatcher = Director::getInstance()->getTouchDispatcher();
+    if (touchListener) {
+        // Shown again without a dismiss in between: keep a single listener.
+        dispatcher->removeListener(touchListener);
+        touchListener->release();
+    }
+    touchListener = TouchListener::create();
+    touchListener->setSwallowTouches(true);
+    touchListener->onBegan = [](Touch*, TouchEvent*) { return true; };
+    touchListener->retain();
+    dispatcher->addListenerWithSceneGraphPriority(touchListener, this);
+
+    if (requiredKana.empty()) {
+        hintLabel->setString(LocalizedString("INPUT_DETAIL_NON", ""));
+    } else {
+        hintLabel->setString(GameText::format(LocalizedString("INPUT_DETAIL_NEXT", ""), {requiredKana}));
+        editBox->setText("");
+    }
+    editBox->openKeyboard();
+
+    setVisible(true);
+    panel->setScale(0);
+    panel->runAction(EaseBackOut::create(ScaleTo::create(0.25f, 1.0f)));
+}
+
+void InputDialog::dismiss() {
+    if (editBox) editBox->closeKeyboard();
+    if (touchListener) {
+        Director::getInstance()->getTouchDispatcher()->removeListener(touchListener);
+        touchListener->release();
+        touchListener = nullptr;
+    }
+    setVisible(false);
+}
+
+void InputDialog::didInputWord() {
+    showErrorMes(NONE);
+    const std::string word = editBox->getText();
+    if (delegate) {
+        const int checked = delegate->checkInputWord(word);
+        if (checked != NONE) {
+            showErrorMes(static_cast<InputDialogErrorType>(checked));
+            editBox->openKeyboard();
+            return;
+        }
+    }
+
+    const ValueVector readings = WordController::getWordFurigana(word);
+    if (readings.empty()) {
+        requestHatena(word);
+        return;
+    }
+    int result = NONE;
+    for (size_t i = 0; i < readings.size(); ++i) {
+        const bool last = i + 1 == readings.size();
+        result = delegate ? delegate->judge(true, word, readings[i].asString(), last) : NONE;
+        if (result == NONE) break;
+    }
+    showErrorMes(static_cast<InputDialogErrorType>(result));
+    if (result == NONE)
+        dismiss();
+    else
+        editBox->openKeyboard();
+}
+
+void InputDialog::showErrorMes(InputDialogErrorType error) {
+    const char* key = errorTextKey(error);
+    errorLabel->setString(key ? LocalizedString(key, "") : "");
+    if (error == NONE) return;
+    const float d = 0.025f * panel->getContentSize().width;
+    panel->runAction(Repeat::create(Sequence::create({MoveBy::create(0.025f, Vec2(-d, 0)),
+                                                      MoveBy::create(0.05f, Vec2(2 * d, 0)),
+                                                      MoveBy::create(0.025f, Vec2(-d, 0))}),
+                                    2));
+}
+
+std::string InputDialog::keywordUrl(const std::string& word) {
+    const std::string& overrideEndpoint = keywordEndpointOverride();
+    const std::string endpoint = overrideEndpoint.empty() ? std::string(settings::kKeywordEndpoint) : overrideEndpoint;
+    return endpoint + "keyword?word=" + HttpClient::escape(word) + "&mode=rss&ie=utf8";
+}
+
+void InputDialog::requestHatena(std::string word) {
+    if (progress) progress->removeFromParent();
+    progress = ProgressIndicator::create();
+    if (progress) addChild(progress, 100);
+
+    HttpRequest* request = HttpRequest::create();
+    request->setUrl(keywordUrl(word));
+    request->setRequestType(HttpRequest::Type::Get);
+    // The dialog is kept alive until its answer has been handled, so an
+    // answer that comes late never meets a freed dialog.
+    Ref<InputDialog> self(this);
+    request->setResponseCallback([self, word](HttpClient*, HttpResponse* response) {
+        self->onHatenaResponse(response, word);
+    });
+
+    HttpClient* client = HttpClient::getInstance();
+    client->setTimeoutForConnect(60);
+    client->enableCookies();
+    client->send(request);
+}
+
+void InputDialog::onHatenaResponse(HttpResponse* response, const std::string& word) {
+    // Once the dialog has left the running scene, its game is over and its
+    // delegate may be gone: the answer is dropped.
+    if (!isRunning()) {
+        if (progress) progress->removeFromParent();
+        progress = nullptr;
+        return;
+    }
+
+    // A server error answers nothing about the word, so it counts as a
+    // failed request rather than as a word without a reading.
+    const bool failed = !response || !response->isSucceed() || response->getResponseCode() < 200 ||
+                        response->getResponseCode() > 299;
+    if (failed) {
+        showErrorMes(TIMEOUT);
+        editBox->openKeyboard();
+        if (delegate) delegate->judge(false, "", "", true);
+    } else {
+        const std::string reading = KStringUtils::getScrapeing(response->getResponseData(), "<hatena:furigana>",
+                                                               ".*?", "</hatena:furigana>");
+        if (reading.empty()) {
+            showErrorMes(NOT_EXIST);
+            editBox->openKeyboard();
+            if (delegate) delegate->judge(false, "", "", true);
+        } else {
+            const int result = delegate ? delegate->judge(true, word, reading, true) : NONE;
+            showErrorMes(static_cast<InputDialogErrorType>(result));
+            if (result == NONE)
+                dismiss();
+            else
+                editBox->openKeyboard();
+        }
+    }
+
+    if (progress) progress->removeFromParent();
+    progress = nullptr;
+}

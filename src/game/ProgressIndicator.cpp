@@ -1,0 +1,54 @@
+#include "game/ProgressIndicator.h"
+
+#include <string>
+#include <vector>
+
+#include "engine/Action.h"
+#include "engine/Director.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrame.h"
+#include "engine/Touch.h"
+#include "engine/TouchDispatcher.h"
+
+using namespace engine;
+
+ProgressIndicator* ProgressIndicator::create() { return createAutoreleased<ProgressIndicator>(); }
+
+ProgressIndicator::~ProgressIndicator() {
+    if (touchListener) {
+        Director::getInstance()->getTouchDispatcher()->removeListener(touchListener);
+        touchListener->release();
+    }
+}
+
+bool ProgressIndicator::init() {
+    if (!initWithColor(Color4(0, 0, 0, 128))) return false;
+
+    touchListener = TouchListener::create();
+    touchListener->setSwallowTouches(true);
+    touchListener->onBegan = [](Touch*, TouchEvent*) { return true; };
+    touchListener->retain();
+    Director::getInstance()->getTouchDispatcher()->addListenerWithSceneGraphPriority(touchListener, this);
+
+    const Size win = Director::getInstance()->getWinSize();
+    Node* group = Node::create();
+    group->setPosition(win.width / 2, win.height / 2);
+    addChild(group);
+
+    group->addChild(Sprite::createWithSpriteFrameName("indicator_background.png"));
+    Sprite* spinner = Sprite::create();
+    group->addChild(spinner);
+
+    std::vector<SpriteFrame*> frames;
+    auto* cache = SpriteFrameCache::getInstance();
+    for (int i = 0; i < 8; ++i) {
+        // A frame missing from the sheet is left out rather than shown blank.
+        if (SpriteFrame* frame = cache->getSpriteFrameByName("indicator_" + std::to_string(i) + ".png"))
+            frames.push_back(frame);
+    }
+    if (!frames.empty())
+        spinner->runAction(RepeatForever::create(Animate::create(Animation::create(frames, 0.1f, true))));
+
+    group->runAction(Sequence::create({ScaleTo::create(0, 0.0f), ScaleTo::create(0.1f, 1.0f)}));
+    return true;
+}

@@ -1,0 +1,235 @@
+#include "game/ResultCutin.h"
+
+#include "BuildSettings.h"
+#include "app/Encription.h"
+#include "app/GameApplication.h"
+#include "app/LocalizedString.h"
+#include "engine/Action.h"
+#include "engine/Audio.h"
+#include "engine/Button.h"
+#include "engine/Director.h"
+#include "engine/Label.h"
+#include "engine/ScreenCapture.h"
+#include "engine/Settings.h"
+#include "engine/Sprite.h"
+#include "engine/Touch.h"
+#include "engine/TouchDispatcher.h"
+#include "game/GameText.h"
+#include "menus/ReviewDialog.h"
+#include "menus/TitleScene.h"
+#include "platform/AdManager.h"
+#include "platform/GameCenter.h"
+#include "platform/GoogleAnalytics.h"
+#include "platform/SocialShare.h"
+
+using namespace engine;
+
+namespace {
+
+const char* const kFont = "mgenplus-2m-medium.ttf";
+const char* const kShareImage = "solochain2_score.jpg";
+// The review prompt comes once, on this finished game.
+const int kReviewAtGame = 5;
+
+void playEffect(const char* file) { Audio::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f); }
+
+TouchListener* makeSwallowingListener() {
+    TouchListener* listener = TouchListener::create();
+    listener->setSwallowTouches(true);
+    listener->onBegan = [](Touch*, TouchEvent*) { return true; };
+    return listener;
+}
+
+void share(int score) {
+    AdManager::getInstance()->hiddenBanner();
+    AdManager::getInstance()->hiddenIcon();
+    // Nothing of the overlay is needed once the picture is taken, so the
+    // callback holds only the score.
+    captureScreen(
+        [score](bool succeeded, const std::string& fullPath) {
+            if (!succeeded) return;
+            playEffect("se_share.mp3");
+            const char* link =
+                GameApplication::getInstance()->getIsJapanese() ? settings::kShareLinkJa : settings::kShareLinkOther;
+            const std::string message = GameText::format(LocalizedString("SHARE_MESSAGE"),
+                                                         {std::to_string(score), link, settings::kShareLinkFixed});
+            SocialShare::postWithImage(message.c_str(), fullPath.c_str());
+            GoogleAnalytics::sendEvent(BUTTON, "", SHARE);
+        },
+        kShareImage);
+}
+
+}  // namespace
+
+ResultCutin* ResultCutin::create() { return createAutoreleased<ResultCutin>(); }
+
+ResultCutin::ResultCutin() {
+    touchListener = makeSwallowingListener();
+    touchListener->retain();
+    Director::getInstance()->getTouchDispatcher()->addListenerWithSceneGraphPriority(touchListener, this);
+}
+
+ResultCutin::~ResultCutin() {
+    if (touchListener) {
+        Director::getInstance()->getTouchDispatcher()->removeListener(touchListener);
+        touchListener->release();
+    }
+}
+
+bool ResultCutin::init() {
+    if (!initWithColor(Color4(0, 0, 0, 164))) return false;
+    GoogleAnalytics::sendScreen(RESULT);
+    return true;
+}
+
+void ResultCutin::show(int score, std::string message) {
+    const Size win = Director::getInstance()->getWinSize();
+    const float s = GameApplication::getInstance()->getScaleDisplay();
+    const float W = win.width, H = win.height;
+    const float h = 0.25f * H;
+
+    NineSliceSprite* upper = NineSliceSprite::create("com_whiteboard.png");
+    upper->setColor(Color3(0, 0, 0));
+    upper->setAnchorPoint(Vec2(0.5f, 0));
+    upper->setContentSize(Size(W, h));
+    upper->setPosition(W / 2, H);
+    addChild(upper);
+    upper->runAction(EaseOut::create(MoveTo::create(0.25f, Vec2(W / 2, H / 2)), 3));
+
+    NineSliceSprite* lower = NineSliceSprite::create("com_whiteboard.png");
+    lower->setColor(Color3(0, 0, 0));
+    lower->setAnchorPoint(Vec2(0.5f, 1));
+    lower->setContentSize(Size(W, h));
+    lower->setPosition(W / 2, 0);
+    addChild(lower);
+    lower->runAction(Sequence::create({EaseOut::create(MoveTo::create(0.25f, Vec2(W / 2, H / 2)), 3),
+                                       CallFunc::create([this, score, message, W, H, h, s] {
+        // The result panel, once the bands have met.
+        Label* countLabel = Label::createWithTTF("Count", kFont, 42 * s);
+        countLabel->setAnchorPoint(Vec2(1, 0.5f));
+        countLabel->setPosition(30 * s, H / 2 + 0.85f * h);
+        countLabel->setTextColor(Color4(255, 255, 255, 255));
+        addChild(countLabel, 1);
+
+        const int best = Encription::getValue(Encription::bestScoreKey(), Value(0)).asInt();
+        const bool isNewRecord = best < score;
+
+        countLabel->runAction(Sequence::create(
+            {MoveBy::create(0.125f, Vec2(countLabel->getContentSize().width, 0)),
+             CallFunc::create([this, countLabel, score, isNewRecord, s] {
+                 Label* scoreLabel = Label::createWithTTF(std::to_string(score), kFont, 52 * s);
+                 scoreLabel->setAnchorPoint(Vec2(0, 0.5f));
+                 scoreLabel->setHorizontalAlignment(TextHAlignment::Left);
+                 const Size countSize = countLabel->getContentSize();
+                 scoreLabel->setPosition(countLabel->getPositionX() + 0.25f * countSize.width,
+                                         countLabel->getPositionY());
+                 scoreLabel->setTextColor(Color4(255, 255, 255, 255));
+                 addChild(scoreLabel, 2);
+                 if (!isNewRecord) return;
+
+                 Label* record = Label::createWithTTF("New Record", kFont, static_cast<float>(static_cast<int>(18 * s)));
+                 record->setTextColor(Color4(255, 0, 0, 255));
+                 record->enableOutline(Color4(255, 255, 255, 255), static_cast<int>(1.5f * s));
+                 const Size scoreSize = scoreLabel->getContentSize();
+                 record->setPosition(scoreLabel->getPositionX() + 0.7f * scoreSize.width,
+                                     scoreLabel->getPositionY() + 0.5f * scoreSize.height);
+                 addChild(record, 10);
+                 record->runAction(
+                     RepeatForever::create(Sequence::create({FadeTo::create(0.4f, 128), FadeTo::create(0.4f, 255)})));
+                 Encription::setValue(Encription::bestScoreKey(), Value(score));
+             })}));
+
+        Button* shareButton = Button::create("btn_twitter.png");
+        shareButton->setScale9Enabled(true);
+        shareButton->setPosition(0.925f * W, countLabel->getPositionY());
+        shareButton->setTouchEnabled(true);
+        shareButton->addTouchEventListener([score](Button*, ButtonEvent event) {
+            if (event == ButtonEvent::Ended) share(score);
+        });
+        addChild(shareButton);
+
+        Sprite* character = Sprite::create("chara_game_over.png");
+        character->setPosition(W / 2, H + character->getContentSize().height);
+        addChild(character);
+        character->runAction(EaseBounceOut::create(MoveTo::create(0.5f, Vec2(W / 2, H / 2))));
+
+        Label* messageLabel = Label::createWithTTF(
+            message, kFont, 38 * s,
+            Size(static_cast<float>(static_cast<int>(0.85f * W)), static_cast<float>(static_cast<int>(120 * s))),
+            TextHAlignment::Center, TextVAlignment::Center);
+        messageLabel->setPosition(W / 2, H / 2 - 0.75f * h);
+        messageLabel->setTextColor(Color4(255, 255, 255, 255));
+        addChild(messageLabel, 2);
+
+        Button* end = Button::create("btn_start.png");
+        end->setScale9Enabled(true);
+        const float endH = end->getContentSize().height;
+        end->setContentSize(Size(0.75f * W, endH));
+        end->setPosition(W / 2, endH / 2 + 85 * s);
+        end->setTitleFontName(kFont);
+        end->setTitleFontSize(32 * s);
+        end->setTitleColor(Color3(0, 0, 0));
+        end->setTitleText(LocalizedString("GAME_OVER_CUTIN_END", ""));
+        end->addTouchEventListener([this, score, W, H](Button*, ButtonEvent event) {
+            if (event != ButtonEvent::Ended) return;
+            playEffect(score < 100 ? "se_end_0.mp3" : "se_end_1.mp3");
+            GoogleAnalytics::sendEvent(BUTTON, "", BACK_TO_TITLE);
+            ColorLayer* curtain = ColorLayer::create(Color4(0, 0, 0, 0));
+            curtain->setContentSize(Size(W, H));
+            // From here on no touch reaches anything.
+            Director::getInstance()->getTouchDispatcher()->addListenerWithSceneGraphPriority(makeSwallowingListener(),
+                                                                                             curtain);
+            addChild(curtain, 100);
+            curtain->runAction(FadeTo::create(2.5f, 255));
+            AdManager::getInstance()->hiddenBanner();
+            AdManager::getInstance()->hiddenIcon();
+            runAction(Sequence::create({Delay::create(3.0f), CallFunc::create([] {
+                                            Director::getInstance()->replaceScene(TitleScene::createScene(true));
+                                        })}));
+        });
+        end->setTouchEnabled(false);
+        end->setScaleY(0);
+        addChild(end, 1);
+
+        const Vec2 endPos = end->getPosition();
+        const float endW = end->getContentSize().width;
+        Sprite* left = Sprite::create("option_back.png");
+        const float ornW = left->getContentSize().width;
+        left->setAnchorPoint(Vec2(0, 0.5f));
+        left->setPosition(endPos.x - ornW, endPos.y);
+        addChild(left, 1);
+        left->runAction(MoveTo::create(0.15f, Vec2(endPos.x - endW / 2, endPos.y)));
+
+        Sprite* right = Sprite::create("option_back.png");
+        right->setFlippedX(true);
+        right->setAnchorPoint(Vec2(1, 0.5f));
+        right->setPosition(endPos.x + ornW, endPos.y);
+        addChild(right, 1);
+        right->runAction(Sequence::create({MoveTo::create(0.15f, Vec2(endPos.x + endW / 2, endPos.y)),
+                                           CallFunc::create([end] {
+                                               end->setTouchEnabled(true);
+                                               end->runAction(ScaleTo::create(0.1f, 1.0f));
+                                           })}));
+
+        playEffect("se_game_over.mp3");
+        updateGameCenter(score);
+        AdManager::getInstance()->showIcon();
+
+        auto* store = Settings::getInstance();
+        const int finished = store->getInt(USER_DEFAULT_CLEAR_COUNT, 0) + 1;
+        store->setInt(USER_DEFAULT_CLEAR_COUNT, finished);
+        store->flush();
+        if (finished == kReviewAtGame) {
+            if (ReviewDialog* review = ReviewDialog::create()) addChild(review, 500);
+        }
+    })}));
+}
+
+void ResultCutin::updateGameCenter(int score) {
+    GameCenter::postScore(score);
+    GameCenter::postAchievement(FIRST_PLAY, 100);
+    if (score >= 50) GameCenter::postAchievement(SCORE_50, 100);
+    if (score >= 100) GameCenter::postAchievement(SCORE_100, 100);
+    if (score >= 500) GameCenter::postAchievement(SCORE_500, 100);
+    if (score >= 1000) GameCenter::postAchievement(SCORE_1000, 100);
+}

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "CoreTestUtil.h"
+#include "engine/Action.h"
+#include "engine/Scheduler.h"
+
+using namespace engine;
+using coretest::ProbeNode;
+using coretest::step;
+
+namespace {
+
+// A layer that checks it is still alive whenever its own code runs.
+class SelfReplacingLayer : public Node {
+public:
+    static SelfReplacingLayer* make(int* destroyed) {
+        auto* l = new SelfReplacingLayer();
+        l->m_destroyed = destroyed;
+        l->autorelease();
+        return l;
+    }
+    ~SelfReplacingLayer() override {
+        m_alive = 0;
+        ++*m_destroyed;
+    }
+    void replaceFromOwnCode() {
+        Scene* next = Scene::create();
+        next->addChild(ProbeNode::make("next"));
+        Director::getInstance()->replaceScene(next);
+        // Still our own code: we must not have been destroyed.
+        EXPECT_EQ(m_alive, 0x600d);
+        m_touchedAfterReplace = true;
+    }
+    const char* getTypeName() const override { return "SelfReplacingLayer"; }
+    bool m_touchedAfterReplace = false;
+
+private:
+    int m_alive = 0x600d;
+    int* m_destroyed = nullptr;
+};
+
+TEST(DirectorTest, ReplacedSceneIsTornDownAfterTheNextFrameAndItsPendingActionsNeverFire) {
+    testsupport::HeadlessEngine engine;
+    int destroyed = 0;
+    Scene* first = Scene::create();
+    auto* layer = SelfReplacingLayer::make(&destroyed);
+    first->addChild(layer);
+    Director::getInstance()->runWithScene(first);
+    ASSERT_EQ(engine.events("scene").size(), 1u);
+    EXPECT_EQ(engine.events("scene")[0].field("scene"), "SelfReplacingLayer");
+
+    bool lateActionFired = false;
+    bool lateTimerFired = false;
+    int destroyedDuringSwitchFrame = -1;
+    layer->runAction(Sequence::create({Delay::create(0.1f), CallFunc::create([&, layer] {
+                                           layer->replaceFromOwnCode();
+                                           // Runs in the next frame, after the switch.
+                                           Director::getInstance()->getScheduler()->performInMainThread(
+                                               [&] { destroyedDuringSwitchFrame = destroyed; });
+                                       })}));
+    layer->runAction(Sequence::create({Delay::create(0.2f), CallFunc::create([&] { lateActionFired = true; })}));
+    Director::getInstance()->getScheduler()->scheduleOnce([&](float) { lateTimerFired = true; }, layer, "late", 0.2f);
+
+    step(0.1f);  // the replace is asked for from the layer's own action
+    EXPECT_TRUE(layer->m_touchedAfterReplace);
+    EXPECT_EQ(destroyed, 0);
+    EXPECT_EQ(Director::getInstance()->getRunningScene(), first) << "takes effect at the next frame";
+
+    step(0.1f);  // the new scene runs; the old one leaves and goes after this frame
+    EXPECT_EQ(destroyedDuringSwitchFrame, 0) << "the old scene lives until the end of the frame that switched";
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_NE(Director::getInstance()->getRunningScene(), first);
+    ASSERT_EQ(engine.events("scene").size(), 2u);
+    EXPECT_EQ(engine.events("scene")[1].field("scene"), "ProbeNode");
+
+    step(0.1f, 5);
+    EXPECT_FALSE(lateActionFired);
+    EXPECT_FALSE(lateTimerFired);
+}
+
+TEST(DirectorTest, MainThreadQueueRunsWorkFromOtherThreadsInOrderAtTheNextFrame) {
+    testsupport::HeadlessEngine engine;
+    coretest::runEmptyScene();
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    const std::thread::id mainThread = std::this_thread::get_id();
+
+    std::vector<int> ran;
+    std::atomic<bool> wrongThread{false};
+    std::thread worker([&] {
+        for (int i = 0; i < 1000; ++i)
+            scheduler->performInMainThread([&, i] {
+                if (std::this_thread::get_id() != mainThread) wrongThread = true;
+                ran.push_back(i);
+            });
+    });
+    worker.join();
+    EXPECT_TRUE(ran.empty()) << "nothing runs before a frame";
+    EXPECT_EQ(scheduler->pendingMainThreadCount(), 1000u);
+
+    bool queuedFromQueue = false;
+    scheduler->performInMainThread(
+        [&] { scheduler->performInMainThread([&] { queuedFromQueue = true; }); });
+    step(1.0f / 60);
+    ASSERT_EQ(ran.size(), 1000u);
+    for (int i = 0; i < 1000; ++i) ASSERT_EQ(ran[i], i);
+    EXPECT_FALSE(wrongThread);
+    EXPECT_FALSE(queuedFromQueue) << "what the queue queues runs at the following frame";
+    step(1.0f / 60);
+    EXPECT_TRUE(queuedFromQueue);
+}
+
+TEST(DirectorTest, StoppedFrameLoopNeitherUpdatesNorDraws) {
+    testsupport::HeadlessEngine engine;
+    Scene* scene = coretest::runEmptyScene();
+    std::vector<std::string> drawn;
+    Node* n = ProbeNode::make("n", &drawn);
+    n->setContentSize(Size(10, 10));
+    scene->addChild(n);
+    n->runAction(MoveBy::create(1.0f, Vec2(100, 0)));
+    bool queued = false;
+    Director::getInstance()->getScheduler()->performInMainThread([&] { queued = true; });
+
+    Director::getInstance()->stopAnimation();
+    step(0.5f, 3);
+    EXPECT_EQ(n->getPositionX(), 0);
+    EXPECT_FALSE(queued);
+    EXPECT_TRUE(drawn.empty());
+    EXPECT_EQ(Director::getInstance()->getTotalTime(), 0);
+
+    Director::getInstance()->startAnimation();
+    step(0.5f);
+    EXPECT_NEAR(n->getPositionX(), 50, 1e-4);
+    EXPECT_TRUE(queued);
+    EXPECT_EQ(drawn.size(), 1u);
+}
+
+TEST(DirectorTest, TimersFireAfterTheirDelayAndRepeatAsAsked) {
+    testsupport::HeadlessEngine engine;
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    int owner = 0;
+    std::vector<int> calls;
+    scheduler->schedule([&](float) { calls.push_back(static_cast<int>(Director::getInstance()->getFrameCount())); },
+                        &owner, "tick", 0.3f, 2, 0.5f);
+    step(0.1f, 20);
+    // After 0.5 s (frame 5), then every 0.3 s, two more times.
+    EXPECT_EQ(calls, (std::vector<int>{4, 7, 10}));
+    EXPECT_FALSE(scheduler->isScheduled(&owner, "tick"));
+}
+
+TEST(DirectorTest, ResetDestroysScenesOverlayAndPendingObjects) {
+    int destroyed = 0;
+    {
+        testsupport::HeadlessEngine engine;
+        Scene* scene = coretest::runEmptyScene();
+        scene->addChild(ProbeNode::make("in scene", nullptr, &destroyed));
+        Director::getInstance()->getOverlay()->addChild(ProbeNode::make("in overlay", nullptr, &destroyed));
+        ProbeNode::make("never added", nullptr, &destroyed);
+        Scene* pending = Scene::create();
+        pending->addChild(ProbeNode::make("pending", nullptr, &destroyed));
+        Director::getInstance()->replaceScene(pending);
+        Director::reset();
+        EXPECT_EQ(destroyed, 4);
+        EXPECT_EQ(Director::getInstance()->getRunningScene(), nullptr);
+    }
+}
+
+}  // namespace

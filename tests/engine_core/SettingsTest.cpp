@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/EventLog.h"
+#include "engine/Files.h"
+#include "engine/Settings.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeFile(const fs::path& p, const std::string& data) {
+    std::ofstream out(p, std::ios::binary);
+    out << data;
+}
+
+class SettingsTest : public ::testing::Test {
+protected:
+    fs::path dir;
+    std::vector<std::string> events;
+
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("solochain-settings-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        Files::getInstance()->setWritablePath(dir.string());
+        Settings::reset();
+        EventLog::setSink([this](const std::string& type, const EventLog::Fields& f, double t) {
+            events.push_back(EventLog::toJsonLine(type, f, t));
+        });
+    }
+    void TearDown() override {
+        EventLog::setSink(nullptr);
+        Settings::reset();
+        fs::remove_all(dir);
+    }
+    Settings* settings() { return Settings::getInstance(); }
+    // Forget memory and read the file again, as a restart would.
+    void reload() { Settings::reset(); }
+};
+
+TEST_F(SettingsTest, OddBytesRoundTripThroughTheFile) {
+    const std::vector<std::pair<std::string, std::string>> entries = {
+        {"plain", "hello"},
+        {"empty", ""},
+        {"nul", std::string("a\0b", 3)},
+        {"lines", "one\ntwo\r\nend 0\n"},
+        {"spaces", "  lead and trail  "},
+        {"high bytes", "\xff\xfe\x80 \xe3\x81\x97"},
+        {std::string("key\nwith\0odd", 12), "value"},
+        {"", "empty key"},
+    };
+    for (const auto& e : entries) settings()->setString(e.first, e.second);
+    settings()->setBool("on", true);
+    settings()->setBool("off", false);
+    settings()->setInt("negative", -2147483647 - 1);
+    settings()->setInt("positive", 2147483647);
+    ASSERT_TRUE(settings()->flush());
+
+    reload();
+    for (const auto& e : entries) EXPECT_EQ(settings()->getString(e.first, "missing"), e.second) << e.first;
+    EXPECT_TRUE(settings()->getBool("on", false));
+    EXPECT_FALSE(settings()->getBool("off", true));
+    EXPECT_EQ(settings()->getInt("negative"), -2147483647 - 1);
+    EXPECT_EQ(settings()->getInt("positive"), 2147483647);
+    EXPECT_EQ(settings()->getInt("absent", 7), 7);
+    EXPECT_FALSE(settings()->hasKey("absent"));
+    EXPECT_FALSE(fs::exists(dir / "settings.dat.tmp"));
+}
+
+TEST_F(SettingsTest, SetsAndFlushesAreRecorded) {
+    settings()->setString("USER_DEFAULT_NAME", "\xe3\x81\x97");
+    settings()->setInt("USER_DEFAULT_COUNT", 3);
+    settings()->setBool("USER_DEFAULT_IS_MUSIC", false);
+    settings()->flush();
+    EXPECT_EQ(events, (std::vector<std::string>{
+                          R"({"t":0,"type":"settings","op":"set","key":"USER_DEFAULT_NAME","value":"\u00e3\u0081\u0097"})",
+                          R"({"t":0,"type":"settings","op":"set","key":"USER_DEFAULT_COUNT","value":3})",
+                          R"({"t":0,"type":"settings","op":"set","key":"USER_DEFAULT_IS_MUSIC","value":false})",
+                          R"({"t":0,"type":"settings","op":"flush"})",
+                      }));
+}
+
+TEST_F(SettingsTest, UnreadableFileReadsEmptyAndIsKeptAsideByTheNextFlush) {
+    // Ours, but cut short; then plain garbage.
+    settings()->setInt("a", 1);
+    settings()->setInt("b", 2);
+    ASSERT_TRUE(settings()->flush());
+    const std::string whole = readFile(dir / "settings.dat");
+    const std::vector<std::string> broken = {whole.substr(0, whole.size() - 4), std::string("\x00garbage\n", 9)};
+    for (const std::string& content : broken) {
+        writeFile(dir / "settings.dat", content);
+        fs::remove(dir / "settings.dat.broken");
+        reload();
+        EXPECT_FALSE(settings()->hasKey("a"));
+        EXPECT_EQ(settings()->getInt("b", -1), -1);
+        settings()->setInt("c", 3);
+        EXPECT_EQ(readFile(dir / "settings.dat"), content) << "not overwritten before a flush";
+
+        ASSERT_TRUE(settings()->flush());
+        EXPECT_EQ(readFile(dir / "settings.dat.broken"), content);
+        reload();
+        EXPECT_EQ(settings()->getInt("c"), 3);
+        EXPECT_FALSE(settings()->hasKey("a"));
+    }
+}
+
+TEST_F(SettingsTest, FlushKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
+    // Two complete states; the second is large so that a kill often lands
+    // in the middle of writing it.
+    const std::string big(256 * 1024, 'x');
+    auto apply = [&](bool second) {
+        settings()->setInt("state", second ? 2 : 1);
+        settings()->setString("payload", second ? big : "small");
+        settings()->setBool("second", second);
+    };
+    apply(false);
+    ASSERT_TRUE(settings()->flush());
+    EventLog::setSink(nullptr);
+
+    std::mt19937 random(12345);
+    int sawFirst = 0, sawSecond = 0;
+    for (int round = 0; round < 40; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (bool second = true;; second = !second) {
+                apply(second);
+                settings()->flush();
+            }
+        }
+        ::usleep(std::uniform_int_distribution<int>(200, 15000)(random));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+
+        reload();
+        const int state = settings()->getInt("state", 0);
+        ASSERT_TRUE(state == 1 || state == 2) << "round " << round << ": the file did not read back";
+        EXPECT_EQ(settings()->getString("payload"), state == 2 ? big : "small") << "round " << round;
+        EXPECT_EQ(settings()->getBool("second"), state == 2) << "round " << round;
+        ASSERT_FALSE(fs::exists(dir / "settings.dat.broken"));
+        (state == 1 ? sawFirst : sawSecond)++;
+    }
+    RecordProperty("old", sawFirst);
+    RecordProperty("new", sawSecond);
+}
+
+}  // namespace

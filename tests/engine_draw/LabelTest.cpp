@@ -1,0 +1,136 @@
+// Labels: sizes known as soon as the text is set, line breaking in a box,
+// alignment, outline and the cached texture.
+#include <gtest/gtest.h>
+
+#include "DrawHelpers.h"
+#include "engine/Label.h"
+
+using namespace drawtest;
+using engine::Label;
+using engine::Size;
+
+namespace {
+
+float widthOf(const std::string& text, float fontSize) {
+    return Label::createWithTTF(text, kFont, fontSize)->getContentSize().width;
+}
+
+// Leftmost and rightmost columns with ink (any pixel not black) in screen rows y0..y1.
+std::pair<int, int> inkColumns(const Frame& f, int height, int y0, int y1) {
+    int lo = -1, hi = -1;
+    for (int x = 0; x < f.width; ++x)
+        for (int y = std::max(0, y0); y < std::min(height, y1); ++y)
+            if (!f.at(x, y).near(kBlack, 40)) {
+                if (lo < 0) lo = x;
+                hi = x;
+                break;
+            }
+    return {lo, hi};
+}
+
+}  // namespace
+
+TEST(Label, SizeIsKnownAtOnce) {
+    testsupport::HeadlessEngine engine(200, 100);
+    Label* l = Label::createWithTTF("solochain", kFont, 32);
+    const Size one = l->getContentSize();
+    EXPECT_GT(one.width, 0);
+    EXPECT_GT(one.height, 0);
+    l->setString("solochain solochain");
+    EXPECT_GT(l->getContentSize().width, one.width * 1.8f) << "setString measures at once";
+    l->setString("a\nb");
+    EXPECT_EQ(l->getLines().size(), 2u);
+    EXPECT_GT(l->getContentSize().height, one.height * 1.5f);
+    l->setFontSize(64);
+    EXPECT_GT(l->getContentSize().height, one.height * 3.0f);
+
+    Label* boxed = Label::createWithTTF("x", kFont, 20, Size(150, 40));
+    EXPECT_EQ(boxed->getContentSize(), Size(150, 40)) << "a box is the content size";
+
+    Label* noFont = Label::createWithTTF("text", "no-such-font.ttf", 32);
+    EXPECT_EQ(noFont->getContentSize(), Size(0, 0));
+    noFont->setPosition(100, 50);
+    runScene({noFont});
+    EXPECT_EQ(inkColumns(draw(), 100, 0, 100).first, -1) << "a missing font draws nothing";
+}
+
+TEST(Label, BreaksLinesToTheBox) {
+    struct Case {
+        std::string text;
+        float width;
+        const char* joiner;  // what lies between two lines in the text
+    };
+    const Case cases[] = {
+        {"しりとりはたのしいあそびです。ことばをつなげよう", 160, ""},
+        {"ことばを。。つなぐ", 100, ""},
+        {"one two three four five", 120, " "},  // joined by spaces again: no word is cut
+        {"abcdefghijklmnopqrstuvwxyz", 100, ""},
+        {"日本語とEnglish words mixed", 140, nullptr},
+    };
+    testsupport::HeadlessEngine engine(200, 100);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Label* l = Label::createWithTTF(c.text, kFont, 32, Size(c.width, 0));
+        const auto lines = l->getLines();
+        ASSERT_GT(lines.size(), 1u);
+        std::string joined;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_LE(widthOf(lines[i], 32), c.width) << "line " << i << " \"" << lines[i] << "\"";
+            EXPECT_FALSE(lines[i].empty());
+            EXPECT_NE(lines[i].rfind("。", 0), 0u) << "a line may not begin with a closing mark";
+            if (c.joiner) joined += (i ? c.joiner : "") + lines[i];
+        }
+        if (c.joiner) {
+            EXPECT_EQ(joined, c.text);
+        }
+        EXPECT_EQ(l->getContentSize().width, c.width);
+    }
+}
+
+TEST(Label, AlignsInsideItsBox) {
+    // Box of 200 x 60 at the left of a 300-wide surface; text "ab" is far narrower.
+    const struct {
+        engine::TextHAlignment align;
+        int minLeft, maxRight;  // where the ink may be
+    } cases[] = {
+        {engine::TextHAlignment::Left, 0, 60},
+        {engine::TextHAlignment::Center, 70, 130},
+        {engine::TextHAlignment::Right, 140, 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.align));
+        testsupport::HeadlessEngine engine(300, 100);
+        Label* l = Label::createWithTTF("ab", kFont, 32, Size(200, 60), c.align, engine::TextVAlignment::Center);
+        l->setAnchorPoint(engine::Vec2(0, 0));
+        l->setPosition(0, 20);  // screen rows 20..80
+        runScene({l});
+        const auto [lo, hi] = inkColumns(draw(), 100, 0, 100);
+        ASSERT_GE(lo, 0) << "the text is drawn";
+        EXPECT_GE(lo, c.minLeft);
+        EXPECT_LE(hi, c.maxRight);
+    }
+}
+
+TEST(Label, DrawsOutlineUnderTextAndRedrawsWhenTextChanges) {
+    testsupport::HeadlessEngine engine(300, 100);
+    Label* l = Label::createWithTTF("OK", kFont, 48);
+    l->setTextColor(engine::Color4(255, 0, 0, 255));
+    l->enableOutline(engine::Color4(255, 255, 255, 255), 3);
+    l->setPosition(150, 50);
+    runScene({l});
+    Frame f = draw();
+    int red = 0, white = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 300; ++x) {
+            red += f.at(x, y).near(kRed, 30);
+            white += f.at(x, y).near(kWhite, 30);
+        }
+    EXPECT_GT(red, 50) << "the fill is drawn over the stroke";
+    EXPECT_GT(white, 50) << "the stroke shows around the glyphs";
+
+    const auto before = inkColumns(f, 100, 0, 100);
+    l->setString("OK OK OK");
+    l->setPosition(150, 50);
+    const auto after = inkColumns(draw(), 100, 0, 100);
+    EXPECT_GT(after.second - after.first, 2 * (before.second - before.first)) << "the cached texture was redrawn";
+}

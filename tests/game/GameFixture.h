@@ -1,0 +1,192 @@
+#pragma once
+// A game ready to be played headless: the application object with the
+// launch's search paths and sprite sheet, the desktop host, English texts,
+// and a small dictionary of known words in the writable folder.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "BuildSettings.h"
+#include "TestSupport.h"
+#include "app/GameApplication.h"
+#include "app/LocalizedString.h"
+#include "dictionary/SqlHelper.h"
+#include "engine/Button.h"
+#include "engine/Device.h"
+#include "engine/Director.h"
+#include "engine/EditBox.h"
+#include "engine/Endpoint.h"
+#include "engine/Files.h"
+#include "engine/Label.h"
+#include "engine/Node.h"
+#include "engine/Settings.h"
+#include "engine/SpriteFrame.h"
+#include "engine/TextInput.h"
+#include "engine/ads/Ads.h"
+#include "engine/host/DesktopHost.h"
+#include "engine/host/HostCalls.h"
+#include "game/MainScene.h"
+#include "platform/AdManager.h"
+
+namespace gametest {
+
+// Every word a test may type, with its readings in dictionary order.
+inline const std::vector<std::pair<const char*, const char*>>& dictionaryRows() {
+    static const std::vector<std::pair<const char*, const char*>> rows = {
+        {"しりとり", "しりとり"},
+        {"林檎", "はやし"},  // only the second reading connects after り
+        {"林檎", "りんご"},
+        {"胡麻", "ごま"},
+        {"蜜柑", "みかん"},  // ends in ん
+        {"鞠", "まり"},
+        {"栗鼠", "りす"},
+        {"西瓜", "すいか"},
+    };
+    return rows;
+}
+
+inline void writeDictionary(const std::string& path) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(path.c_str(), &db));
+    std::string sql =
+        "create table word (name text, furigana text); create index word_name on word(name);"
+        "create table db_version (version integer); insert into db_version values (1);";
+    for (const auto& row : dictionaryRows())
+        sql += std::string("insert into word values ('") + row.first + "', '" + row.second + "');";
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr));
+    sqlite3_close(db);
+}
+
+class GameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Device::setLanguage(engine::Language::English);
+        resetLocalizedStringCachesForTest();
+        AdManager::destroyInstance();
+        engine::ads::PluginManager::getInstance()->unloadAll();
+        SqlHelper::destroyInstance();
+        engine::setKeywordEndpointOverride("");
+        engine::host::unregisterAll();
+        engine::host::installDesktopHost({settings::kHostClass, settings::kAppVersion});
+
+        app = std::make_unique<GameApplication>();
+        auto* files = engine::Files::getInstance();
+        for (const char* folder : {"Font", "Title", "Main", "Result", "System", "DB", "SE", "Text/en.lproj"})
+            files->addSearchPath(folder);
+        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("texture_system.plist",
+                                                                         "texture_system.png");
+        writeDictionary(files->getWritablePath() + "dictionary_master.db");
+    }
+
+    void TearDown() override {
+        engine::Director::reset();
+        AdManager::destroyInstance();
+        engine::ads::PluginManager::getInstance()->unloadAll();
+        SqlHelper::destroyInstance();
+        engine::setKeywordEndpointOverride("");
+        engine::host::unregisterAll();
+        resetLocalizedStringCachesForTest();
+    }
+
+    // A new game as the title's start button makes it. Unless firstGame, the
+    // rules dialog of the very first game is already behind us.
+    MainScene* startGame(bool firstGame = false) {
+        if (!firstGame) engine::Settings::getInstance()->setBool("USER_DEFAULT_IS_FIRST_GAME", true);
+        auto* director = engine::Director::getInstance();
+        engine::Scene* scene = MainScene::createScene();
+        if (director->getRunningScene())
+            director->replaceScene(scene);
+        else
+            director->runWithScene(scene);
+        engine.frame();
+        engine.pump(0.3);  // the add-word button opens
+        return find<MainScene>(director->getRunningScene());
+    }
+
+    // --- the node tree
+    static bool shown(const engine::Node* node) {
+        for (; node; node = node->getParent())
+            if (!node->isVisible()) return false;
+        return true;
+    }
+    template <class T>
+    static T* find(engine::Node* root, const std::function<bool(T*)>& pred = nullptr) {
+        if (!root) return nullptr;
+        if (auto* t = dynamic_cast<T*>(root))
+            if (!pred || pred(t)) return t;
+        for (engine::Node* child : root->getChildren())
+            if (T* found = find<T>(child, pred)) return found;
+        return nullptr;
+    }
+    template <class T>
+    static std::vector<T*> findAll(engine::Node* root) {
+        std::vector<T*> out;
+        if (!root) return out;
+        if (auto* t = dynamic_cast<T*>(root)) out.push_back(t);
+        for (engine::Node* child : root->getChildren())
+            for (T* found : findAll<T>(child)) out.push_back(found);
+        return out;
+    }
+    static engine::Node* running() { return engine::Director::getInstance()->getRunningScene(); }
+    // The visible label or button that shows text, front-most last.
+    static engine::Node* findText(const std::string& text, engine::Node* root = running()) {
+        engine::Node* hit = nullptr;
+        for (engine::Node* node : findAll<engine::Node>(root))
+            if (node->showsText() && shown(node) && node->getDisplayedText() == text) hit = node;
+        return hit;
+    }
+    static engine::Button* findButton(const std::string& title, engine::Node* root = running()) {
+        return find<engine::Button>(root, [&](engine::Button* b) { return b->getTitleText() == title; });
+    }
+    static engine::Button* findButtonImage(const std::string& image, engine::Node* root = running()) {
+        return find<engine::Button>(root, [&](engine::Button* b) { return b->getNormalImage() == image; });
+    }
+    static std::string text(const char* key) { return LocalizedString(key, ""); }
+
+    // --- the player
+    void tapNode(engine::Node* node) {
+        ASSERT_NE(nullptr, node);
+        const engine::Size size = node->getContentSize();
+        const engine::Vec2 centre = node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+        engine.tap(centre.x, centre.y);
+    }
+    void pressAddWord() { tapNode(findButton(text("BTN_TITLE_ADD_WORD"))); }
+    // One turn: open the dialog, type the word and press the dialog's add
+    // button; the dialog's animations are let run out.
+    void submit(const std::string& word) {
+        pressAddWord();
+        engine.pump(0.3);
+        if (!word.empty()) engine::Director::getInstance()->getTextInput()->commitText(word);
+        tapNode(findButton(text("BTN_TITLE_ADD")));
+        engine.pump(0.3);
+    }
+
+    // --- what the player heard and the host saw
+    std::vector<std::string> sounds() const {
+        std::vector<std::string> out;
+        for (const auto& e : engine.events("sound")) out.push_back(e.field("file"));
+        return out;
+    }
+    std::vector<std::string> hostCalls(const std::string& method) const {
+        std::vector<std::string> out;
+        for (const auto& e : engine.events("host")) {
+            if (e.field("method") != method) continue;
+            std::string call;
+            for (const auto& f : e.fields)
+                if (f.first == "args")
+                    for (const auto& a : f.second.asValueVector()) call += (call.empty() ? "" : "|") + a.asString();
+            out.push_back(call);
+        }
+        return out;
+    }
+
+    testsupport::HeadlessEngine engine;
+    std::unique_ptr<GameApplication> app;
+};
+
+}  // namespace gametest

@@ -1,0 +1,58 @@
+#pragma once
+// Reading what the engine overlay shows, for the host and ads tests.
+#include <string>
+#include <vector>
+
+#include "engine/Director.h"
+#include "engine/Node.h"
+#include "engine/Touch.h"
+#include "engine/TouchDispatcher.h"
+
+namespace probe {
+
+inline void collectTexts(const engine::Node* node, std::vector<std::string>& out) {
+    if (!node->isVisible()) return;
+    if (node->showsText()) out.push_back(node->getDisplayedText());
+    for (const engine::Node* child : node->getChildren()) collectTexts(child, out);
+}
+
+// Texts of the visible labels in the overlay, in drawing order.
+inline std::vector<std::string> overlayTexts() {
+    std::vector<std::string> out;
+    collectTexts(engine::Director::getInstance()->getOverlay(), out);
+    return out;
+}
+
+inline bool overlayShows(const std::string& text) {
+    for (const auto& t : overlayTexts())
+        if (t == text) return true;
+    return false;
+}
+
+inline engine::Node* overlayChild(const std::string& name) {
+    for (engine::Node* child : engine::Director::getInstance()->getOverlay()->getChildren())
+        if (child->getName() == name) return child;
+    return nullptr;
+}
+
+// A running scene with one full-window layer that counts the touches that
+// reach it.
+class CountingScene {
+public:
+    CountingScene() {
+        auto* scene = engine::Scene::create();
+        auto* layer = engine::ColorLayer::create(engine::Color4(0, 0, 0, 255));
+        scene->addChild(layer);
+        auto* listener = engine::TouchListener::create();
+        listener->setSwallowTouches(true);
+        listener->onBegan = [this](engine::Touch*, engine::TouchEvent*) {
+            ++touches;
+            return true;
+        };
+        engine::Director::getInstance()->getTouchDispatcher()->addListenerWithSceneGraphPriority(listener, layer);
+        engine::Director::getInstance()->runWithScene(scene);
+    }
+    int touches = 0;
+};
+
+}  // namespace probe

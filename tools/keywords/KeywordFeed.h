@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// The keyword answer: an RSS 1.0 (RDF) document, UTF-8, with one item per
+// reading. Each item's reading stands in a <hatena:furigana> element on a
+// line of its own, which is all a client needs to read.
+namespace KeywordFeed {
+
+// A word can go into the document: well-formed UTF-8 (no overlong forms, no
+// surrogates) of characters that XML 1.0 allows.
+bool isAcceptableWord(const std::string& word);
+
+// Escapes the five markup characters, and tab, line feed and carriage return
+// as character references, so every element stays on one line.
+std::string xmlEscape(const std::string& text);
+
+// Every byte outside the URI unreserved set as %XX.
+std::string percentEncode(const std::string& text);
+
+// `base` is the service's own address, "http://host:port", used for links.
+std::string build(const std::string& base, const std::string& word, const std::vector<std::string>& readings);
+
+} // namespace KeywordFeed
