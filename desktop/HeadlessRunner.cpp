@@ -60,6 +60,7 @@ public:
         if (m_name == "tap-text") return tapNode([this](engine::Node* n) { return n->showsText() && n->getDisplayedText() == m_rest; }, "text");
         if (m_name == "tap-image") return tapNode([this](engine::Node* n) { return n->getImageName() == m_rest; }, "image");
         if (m_name == "type") return typeText();
+        if (m_name == "type-hex") return typeHex();
         if (m_name == "keys") return typeKeys();
         if (m_name == "key") return pressKey();
         if (m_name == "screenshot") return screenshot();
@@ -135,6 +136,27 @@ private:
 
     bool typeText() {
         engine::Director::getInstance()->getTextInput()->commitText(m_rest);
+        frame();
+        return true;
+    }
+
+    // Text a script line cannot hold as it is (line ends, NUL, blanks at
+    // either end, any byte at all), as hex digit pairs; blanks between pairs
+    // are allowed for reading.
+    bool typeHex() {
+        std::string digits;
+        for (char c : m_rest)
+            if (c != ' ' && c != '\t') digits += c;
+        if (digits.empty() || digits.size() % 2 != 0) return fail("takes pairs of hex digits, such as e3 81 82");
+        std::string bytes;
+        for (size_t i = 0; i < digits.size(); i += 2) {
+            char* end = nullptr;
+            const std::string pair = digits.substr(i, 2);
+            const long v = std::strtol(pair.c_str(), &end, 16);
+            if (*end != '\0' || pair[0] == '-' || pair[0] == '+') return fail("\"" + pair + "\" is not a hex byte");
+            bytes += static_cast<char>(v);
+        }
+        engine::Director::getInstance()->getTextInput()->commitText(bytes);
         frame();
         return true;
     }
@@ -275,6 +297,7 @@ int HeadlessRunner::run(const std::function<void()>& start) {
         }
     }
 
+    engine::HttpClient::destroyInstance();
     engine::EventLog::setSink(nullptr);
     engine::Director::reset();
     return status;

@@ -11,7 +11,7 @@ std::string defaultAssetsDir();
 // language, log, ad placeholders and the keyword endpoint.
 void prepareEngine(const Options& options);
 
-// Starts what the program shows. Both runners call it once, after the view,
-// director, resource root and writable folder are set and before the first
-// frame.
+// Launches the application object made by the game's start-up hook. Both
+// runners call it once, after the view, director, resource root and writable
+// folder are set and before the first frame.
 void startApplication();

@@ -7,7 +7,9 @@
 
 #include "engine/Application.h"
 #include "engine/Audio.h"
+#include "engine/Device.h"
 #include "engine/Director.h"
+#include "engine/HttpClient.h"
 #include "engine/Renderer.h"
 #include "engine/TextInput.h"
 #include "engine/TouchDispatcher.h"
@@ -130,6 +132,10 @@ int WindowRunner::run(const std::function<void()>& start) {
     director->setRenderer(renderer.get());
     director->getTextInput()->setBackend(&textBackend);
     prepareEngine(m_options);
+    engine::Device::setOpenUrlEnabled(true);
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(static_cast<SDL_Renderer*>(renderer->nativeHandle()), &info) == 0)
+        engine::Log::debug("window", std::string("drawing with ") + info.name);
     start();
 
     SDL_DisplayMode mode;
@@ -147,8 +153,9 @@ int WindowRunner::run(const std::function<void()>& start) {
 
     while (running) {
         SDL_Event e;
-        // While minimised nothing is drawn: sleep until something happens.
-        bool got = minimised ? SDL_WaitEventTimeout(&e, 250) : SDL_PollEvent(&e);
+        // While minimised or stopped nothing is drawn: sleep until something happens.
+        const bool idle = minimised || !director->isAnimating();
+        bool got = idle ? SDL_WaitEventTimeout(&e, 100) : SDL_PollEvent(&e);
         while (got) {
             switch (e.type) {
                 case SDL_QUIT:
@@ -164,7 +171,6 @@ int WindowRunner::run(const std::function<void()>& start) {
                         minimised) {
                         minimised = false;
                         enterForeground();
-                        last = SDL_GetPerformanceCounter();
                     }
                     if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) scale.update(window, *renderer);
                     break;
@@ -221,7 +227,10 @@ int WindowRunner::run(const std::function<void()>& start) {
             got = SDL_PollEvent(&e);
         }
         if (!running) break;
-        if (minimised || !director->isAnimating()) continue;
+        if (minimised || !director->isAnimating()) {
+            last = SDL_GetPerformanceCounter();  // a stop is not time that passed in the game
+            continue;
+        }
 
         const Uint64 now = SDL_GetPerformanceCounter();
         double dt = static_cast<double>(now - last) / ticks;
@@ -235,6 +244,8 @@ int WindowRunner::run(const std::function<void()>& start) {
     }
 
     director->getTextInput()->setBackend(nullptr);
+    // The HTTP worker posts to the director's queue: stop it first.
+    engine::HttpClient::destroyInstance();
     engine::Director::reset();
     engine::Audio::shutdown();
     renderer.reset();

@@ -28,6 +28,13 @@ Label* makeCredit(const char* key, float fontSize) {
     return label;
 }
 
+// While the box is still at scale 0 a label has no area on screen; its
+// degenerate transform would map every touch onto the label's origin.
+bool hasArea(const Node* node) {
+    const Transform t = node->getNodeToWorldTransform();
+    return t.a * t.d - t.b * t.c != 0.0f;
+}
+
 // A link acts when the finger goes down inside the label's own box. The
 // listener does not swallow, so the dialog's own listener takes the touch
 // afterwards and the dialog stays open.
@@ -35,7 +42,8 @@ void addLink(Label* label, const std::string& address) {
     TouchListener* link = TouchListener::create();
     link->setSwallowTouches(false);
     link->onBegan = [address](Touch* touch, TouchEvent* event) {
-        if (KMathUtils::isTouchEvent(touch, event)) Device::openURL(address);
+        const Node* target = event ? event->getCurrentTarget() : nullptr;
+        if (target && hasArea(target) && KMathUtils::isTouchEvent(touch, event)) Device::openURL(address);
         return true;
     };
     Director::getInstance()->getTouchDispatcher()->addListenerWithSceneGraphPriority(link, label);

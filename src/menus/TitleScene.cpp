@@ -1,56 +1,267 @@
 #include "menus/TitleScene.h"
 
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "BuildSettings.h"
 #include "app/GameApplication.h"
 #include "app/LocalizedString.h"
+#include "engine/Action.h"
 #include "engine/Audio.h"
 #include "engine/Button.h"
+#include "engine/Device.h"
 #include "engine/Director.h"
+#include "engine/Label.h"
+#include "engine/Sprite.h"
 #include "game/MainScene.h"
+#include "menus/CreditDialog.h"
+#include "menus/ManualDialog.h"
 #include "platform/AdManager.h"
+#include "platform/AppVersion.h"
+#include "platform/GameCenter.h"
+#include "platform/GoogleAnalytics.h"
+#include "rules/KSpriteUtils.h"
 
 using namespace engine;
 
 namespace {
 
 const char* const kFont = "mgenplus-2m-medium.ttf";
+// The opening: every gloom tile swells within kInMax and shrinks back within
+// kOutMax; the first one reveals the menu exactly kInMax after the start.
+constexpr float kInMax = 2.25f;
+constexpr float kOutMax = 1.25f;
+// The promotion's base time: the icon's legs last kPromotionBase / 4 times
+// (i + 1) and start (1/4 + 1/8) kPromotionBase apart.
+constexpr float kPromotionBase = 20.0f;
+constexpr int kPromotedApps = 3;
+const char* const kBannerImages[kPromotedApps] = {"ad_pebblerun.png", "ad_tintflip.png", "ad_inkstrip.png"};
+
+void playSound(const char* file) { Audio::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f); }
+
+// Uniform in [low, high] from the device's random source.
+float randomBetween(float low, float high) {
+    const double unit = Device::random32() / 4294967295.0;
+    return low + static_cast<float>(unit) * (high - low);
+}
+
+// Buttons act on a touch that began on them and ends on them.
+void onEnded(Button* button, std::function<void()> action) {
+    button->addTouchEventListener([action](Button*, ButtonEvent event) {
+        if (event == ButtonEvent::Ended) action();
+    });
+}
+
+Label* blackLabel(const std::string& text, float fontSize) {
+    Label* label = Label::createWithTTF(text, kFont, fontSize);
+    label->setTextColor(Color4(0, 0, 0, 255));
+    return label;
+}
 
 }  // namespace
 
 Scene* TitleScene::createScene(bool withInterstitial) {
     Scene* scene = Scene::create();
-    if (TitleScene* layer = create()) scene->addChild(layer);
+    if (TitleScene* layer = TitleScene::create()) scene->addChild(layer);
     if (withInterstitial) AdManager::getInstance()->showInterstitial();
     return scene;
 }
 
 TitleScene* TitleScene::create() { return createAutoreleased<TitleScene>(); }
 
+void TitleScene::updateSoundButton() {
+    if (!soundButton) return;
+    soundButton->loadTextureNormal(GameApplication::getInstance()->getIsMusic() ? "btn_sound_on.png"
+                                                                               : "btn_sound_off.png");
+}
+
 bool TitleScene::init() {
     if (!initWithColor(Color4(255, 255, 255, 255))) return false;
+    GoogleAnalytics::sendScreen(TITLE);
+
     const Size win = Director::getInstance()->getWinSize();
+    const float W = win.width, H = win.height;
     const float s = GameApplication::getInstance()->getScaleDisplay();
+
+    Sprite* logo = Sprite::create("title_old_jp.png");
+    logo->setPosition(W / 2, 0.8f * H);
+    addChild(logo, 100);
+
+    Sprite* chara = Sprite::create("chara_title.png");
+    chara->setPosition(W / 2, 0.525f * H);
+    chara->setScale(0);
+    addChild(chara);
 
     Button* start = Button::create("btn_start.png");
     start->setScale9Enabled(true);
     const float startH = start->getContentSize().height;
-    start->setContentSize(Size(0.75f * win.width, startH));
-    start->setPosition(win.width / 2, 0.29f * win.height + 0.25f * startH);
+    start->setContentSize(Size(0.75f * W, startH));
+    start->setPosition(W / 2, 0.29f * H + 0.25f * startH);
+    onEnded(start, [] {
+        playSound("se_start.mp3");
+        Director::getInstance()->replaceScene(MainScene::createScene());
+    });
     start->setTouchEnabled(true);
+    start->setEnabled(false);
+    start->setVisible(false);
     start->setTitleFontName(kFont);
     start->setTitleFontSize(46 * s);
     start->setTitleColor(Color3(0, 0, 0));
     start->setTitleText(LocalizedString("BTN_TITLE_START", ""));
-    start->addTouchEventListener([](Button*, ButtonEvent event) {
-        if (event != ButtonEvent::Ended) return;
-        Audio::getInstance()->playEffect("se_start.mp3", false, 1.0f, 0.0f, 1.0f);
-        Director::getInstance()->replaceScene(MainScene::createScene());
-    });
     addChild(start);
+    const float startY = start->getPositionY();
+
+    // One row centred on W/2, 1.5 ranking widths apart: ranking, rules,
+    // credit, sound. They stay at scale 0 (and so cannot be hit) until the
+    // reveal grows them.
+    auto addRowButton = [this](Button* button, float x, float y) {
+        button->setScale9Enabled(true);
+        button->setPosition(x, y);
+        button->setTouchEnabled(true);
+        button->setEnabled(false);
+        button->setScale(0);
+        addChild(button);
+        return button;
+    };
+    Button* ranking = Button::create("btn_ranking.png");
+    const float rw = ranking->getContentSize().width;
+    const float rowY = startY - 1.25f * startH;
+    addRowButton(ranking, W / 2 - 2.25f * rw, rowY);
+    onEnded(ranking, [] {
+        playSound("se_ranking.mp3");
+        GameCenter::showScores();
+        GoogleAnalytics::sendEvent(BUTTON, "", RANKING);
+    });
+    Button* rules = addRowButton(Button::create("btn_manual.png"), W / 2 - 0.75f * rw, rowY);
+    onEnded(rules, [this] {
+        playSound("se_rule.mp3");
+        addChild(ManualDialog::create(), 100);
+        GoogleAnalytics::sendEvent(BUTTON, "", MANUAL);
+    });
+    Button* credit = addRowButton(Button::create("btn_credit.png"), W / 2 + 0.75f * rw, rowY);
+    onEnded(credit, [this] {
+        playSound("se_credit.mp3");
+        addChild(CreditDialog::create(), 100);
+        GoogleAnalytics::sendEvent(BUTTON, "", CREDIT);
+    });
+    soundButton = Button::create("btn_sound_on.png");
+    updateSoundButton();
+    addRowButton(soundButton, W / 2 + 2.25f * rw, rowY);
+    // The confirmation plays only when the sound is about to be turned on,
+    // before the toggle raises the volume to 1.
+    onEnded(soundButton, [this] {
+        GameApplication* app = GameApplication::getInstance();
+        if (!app->getIsMusic()) playSound("se_soundon.mp3");
+        app->setMusicStatus();
+        updateSoundButton();
+    });
+    const std::vector<Button*> row = {ranking, rules, credit, soundButton};
+
+    Label* handle = blackLabel("@kuremaru", 24 * s);
+    handle->setPosition(W / 2, 0.6f * rowY);
+    addChild(handle);
+
+    auto reveal = [this, logo, chara, start, startH, row, s] {
+        KSpriteUtils::replaceImage(logo, "title_jp.png");
+        logo->runAction(Blink::create(0.25f, 2));
+        chara->runAction(EaseBackOut::create(ScaleTo::create(0.25f, 1.0f)));
+        start->setEnabled(true);
+        start->setVisible(true);
+        start->setPosition(start->getPositionX(), start->getPositionY() + 0.25f * startH);
+        start->runAction(EaseBounceOut::create(MoveBy::create(0.25f, Vec2(0, -0.25f * startH))));
+        for (Button* button : row) {
+            button->setEnabled(true);
+            button->runAction(
+                Sequence::create({Delay::create(0.25f), EaseBackOut::create(ScaleTo::create(0.25f, 1.0f))}));
+        }
+        // Measured on the new logo; the anchor's x of 1.1 keeps the label's
+        // right edge a tenth of its width left of the point.
+        Label* version = blackLabel("ver " + AppVersion::getAppVersion(), 18 * s);
+        version->setAnchorPoint(Vec2(1.1f, 1.0f));
+        const Size logoSize = logo->getContentSize();
+        version->setPosition(logo->getPositionX() + 0.4f * logoSize.width,
+                             logo->getPositionY() - 0.46f * logoSize.height);
+        addChild(version);
+    };
+
+    // Gloom tiles hanging from the top edge: n + 1 of them, the row centred
+    // (its first tile at or left of x = 0). Each scales about its top-left
+    // corner; the logo at z 100 stays in front of them.
+    Sprite* first = Sprite::create("donyori.png");
+    const float tw = first->getContentSize().width, th = first->getContentSize().height;
+    const int n = tw > 0 ? static_cast<int>(W / tw) : 0;
+    first->setAnchorPoint(Vec2(0, 1));
+    first->setPosition((tw * n - W) / 2, H + 0.5f * th);
+    first->setColor(Color3(0, 0, 0));
+    addChild(first, 99);
+    const float a0 = randomBetween(0.5f, kInMax);
+    const float b0 = randomBetween(0.5f, kOutMax);
+    first->runAction(Sequence::create({ScaleTo::create(a0, 1.5f, 5.0f), Delay::create(kInMax - a0),
+                                       CallFunc::create(reveal), Delay::create(kOutMax - b0),
+                                       ScaleTo::create(b0, 1.0f, 1.0f)}));
+    float x = first->getPositionX();
+    for (int i = 0; i < n; ++i) {
+        const float a = randomBetween(0.5f, kInMax);
+        const float b = randomBetween(0.5f, kOutMax);
+        Sprite* tile = Sprite::create("donyori.png");
+        tile->setAnchorPoint(Vec2(0, 1));
+        x += tw;
+        tile->setPosition(x, H + 0.5f * th);
+        tile->setColor(Color3(0, 0, 0));
+        addChild(tile, 99);
+        tile->runAction(Sequence::create(
+            {ScaleTo::create(a, 1.5f, 5.0f), Delay::create(kInMax - a), ScaleTo::create(b, 1.0f, 1.0f)}));
+    }
+
+    NineSliceSprite* strip = NineSliceSprite::create("com_whiteboard.png");
+    strip->setColor(Color3(135, 206, 250));
+    strip->setAnchorPoint(Vec2(0, 0));
+    strip->setPosition(0, 0);
+    strip->setContentSize(Size(W, 50 * s));
+    strip->setOpacity(128);
+    addChild(strip, 1);
+
+    const std::vector<float> rowX = {ranking->getPositionX(), rules->getPositionX(), credit->getPositionX(),
+                                     soundButton->getPositionX()};
+    runAction(Sequence::create({Delay::create(4.0f), CallFunc::create([this, rowX] { startPromotion(rowX); })}));
+    runAction(Sequence::create({Delay::create(0.6f), CallFunc::create([] { playSound("se_title_call.mp3"); })}));
     return true;
 }
 
-void TitleScene::updateSoundButton() {
-    if (!soundButton) return;
-    soundButton->loadTextureNormal(GameApplication::getInstance()->getIsMusic() ? "btn_sound_on.png"
-                                                                                 : "btn_sound_off.png");
+void TitleScene::startPromotion(const std::vector<float>& rowX) {
+    Sprite* icon = Sprite::create("icon_kuremaru.png");
+    icon->setFlippedX(true);
+    const float ih = icon->getContentSize().height;
+    icon->setPosition(0, 0.7f * ih);
+    addChild(icon, 0);
+    icon->runAction(RepeatForever::create(
+        Sequence::create({MoveBy::create(1.0f, Vec2(0, 0.25f * ih)), MoveBy::create(1.0f, Vec2(0, -0.25f * ih))})));
+
+    // The legs and the bob run at once and their moves add up; the banners
+    // land on the stops themselves, wherever that leaves the icon.
+    for (int i = 0; i < kPromotedApps; ++i) {
+        const Vec2 stop(rowX[i] + (rowX[i + 1] - rowX[i]) / 2, 0.7f * ih);
+        icon->runAction(Sequence::create({Delay::create((kPromotionBase / 4 + kPromotionBase / 8) * i),
+                                          MoveTo::create(kPromotionBase / 4 * (i + 1), stop),
+                                          CallFunc::create([this, i, stop] { dropBanner(i, stop); })}));
+    }
+}
+
+void TitleScene::dropBanner(int app, const Vec2& stop) {
+    Button* banner = Button::create(kBannerImages[app]);
+    banner->setPosition(stop);
+    banner->setScale(0);
+    banner->setEnabled(false);
+    const std::string address = settings::kStoreApp[app];
+    onEnded(banner, [address] { Device::openURL(address); });
+    addChild(banner, 0);
+    const float height = banner->getContentSize().height;
+    banner->runAction(Spawn::create({ScaleTo::create(1.5f, 1.0f), JumpBy::create(1.5f, Vec2(0, 0), height, 1)}));
+    // Still growing until 1.5 s, but tappable (and above the strip and the
+    // icon) from three quarters of the way.
+    banner->runAction(Sequence::create({Delay::create(1.125f), CallFunc::create([banner] {
+                                            banner->setEnabled(true);
+                                            banner->setLocalZOrder(30);
+                                        })}));
 }

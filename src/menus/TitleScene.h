@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "engine/Node.h"
 
 namespace engine {
@@ -16,5 +18,11 @@ public:
     const char* getTypeName() const override { return "TitleScene"; }
 
 private:
+    // The maker's icon travels along the bottom edge; rowX are the x of the
+    // four row buttons, between which it stops.
+    void startPromotion(const std::vector<float>& rowX);
+    // Banner of the maker's app number `app`, dropped at `stop`.
+    void dropBanner(int app, const engine::Vec2& stop);
+
     engine::Button* soundButton = nullptr;
 };

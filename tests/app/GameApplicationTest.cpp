@@ -156,13 +156,13 @@ TEST_F(Launched, TitleStartButtonIsLiveAndStartsAGame) {
     GameApplication app;
     ASSERT_TRUE(app.applicationDidFinishLaunching());
     ASSERT_TRUE(pumpUntilTitle(engine));
+    engine.pump(2.5);  // the title's opening reveals the start button at 2.25 s
 
     engine::Node* title = engine::Director::getInstance()->getRunningScene()->getChildren().front();
     engine::Button* start = nullptr;
     for (engine::Node* child : title->getChildren())
-        if (auto* b = dynamic_cast<engine::Button*>(child)) start = b;
+        if (auto* b = dynamic_cast<engine::Button*>(child); b && b->getNormalImage() == "btn_start.png") start = b;
     ASSERT_NE(nullptr, start);
-    EXPECT_EQ("btn_start.png", start->getNormalImage());
     EXPECT_TRUE(start->isVisible());
     EXPECT_TRUE(start->isEnabled());
     EXPECT_FLOAT_EQ(0.75f * 640, start->getContentSize().width);

@@ -15,6 +15,7 @@
 #include "HeadlessRunner.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
+#include "engine/HttpClient.h"
 #include "engine/Label.h"
 #include "engine/Node.h"
 #include "engine/Sprite.h"
@@ -142,6 +143,21 @@ TEST_F(HeadlessRunnerTest, ScriptTapsDumpsAndScreenshots) {
 
     const std::string events = read(m_dir / "out" / "events.jsonl");
     EXPECT_EQ(events.rfind("{\"t\":0,\"type\":\"scene\",\"scene\":", 0), 0u) << events;
+}
+
+TEST_F(HeadlessRunnerTest, WaitIdleRunsFramesUntilAnswersArrive) {
+    HeadlessRunner runner(options("wait-idle 5\nexpect-text answered\n"));
+    const int status = runner.run([] {
+        smallScene();
+        engine::Node* status = engine::Director::getInstance()->getRunningScene()->getChildren()[1];
+        engine::HttpRequest* request = engine::HttpRequest::create();
+        request->setUrl("http://127.0.0.1:1/");  // refused at once
+        request->setResponseCallback([status](engine::HttpClient*, engine::HttpResponse*) {
+            static_cast<engine::Label*>(status)->setString("answered");
+        });
+        engine::HttpClient::getInstance()->send(request);
+    });
+    EXPECT_EQ(status, 0) << runner.error();
 }
 
 TEST_F(HeadlessRunnerTest, FirstFailingCommandNamesItsLine) {

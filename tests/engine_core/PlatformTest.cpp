@@ -56,6 +56,14 @@ TEST(FilesTest, SearchPathsComeBeforeTheRootAndAbsoluteNamesStandAlone) {
     const std::string absolute = (root / "b.png").string();
     EXPECT_EQ(files->fullPathForFilename(absolute), absolute);
     EXPECT_EQ(files->fullPathForFilename((root / "none.png").string()), "");
+
+    // A root given relative to the working folder: the full path found for a
+    // name must read back as the same file.
+    const fs::path cwd = fs::current_path();
+    fs::current_path(engine.dataDir());
+    files->setResourceRoot("res");
+    fs::current_path(cwd);
+    EXPECT_EQ(files->getDataFromFile(files->fullPathForFilename("Localizable.strings")), "en");
 }
 
 TEST(FilesTest, WritableFolderFollowsDataDirThenXdgThenHome) {

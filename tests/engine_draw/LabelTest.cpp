@@ -134,3 +134,18 @@ TEST(Label, DrawsOutlineUnderTextAndRedrawsWhenTextChanges) {
     const auto after = inkColumns(draw(), 100, 0, 100);
     EXPECT_GT(after.second - after.first, 2 * (before.second - before.first)) << "the cached texture was redrawn";
 }
+
+TEST(Label, TextTallerThanItsBoxSpillsAroundIt) {
+    testsupport::HeadlessEngine engine(200, 300);
+    // Three lines in a box one line high, centred on screen row 150.
+    Label* l = Label::createWithTTF("あいうえおかきくけこさしすせそ", kFont, 32, Size(180, 40),
+                                    engine::TextHAlignment::Center, engine::TextVAlignment::Center);
+    l->setTextColor(engine::Color4(255, 255, 255, 255));
+    l->setPosition(100, 150);
+    ASSERT_EQ(l->getLines().size(), 3u);
+    EXPECT_EQ(l->getContentSize(), Size(180, 40));
+    runScene({l});
+    const Frame f = draw();
+    EXPECT_GE(inkColumns(f, 300, 60, 125).first, 0) << "the first line shows above the box";
+    EXPECT_GE(inkColumns(f, 300, 175, 240).first, 0) << "the last line shows below the box";
+}

@@ -45,6 +45,7 @@ inline const std::vector<std::pair<const char*, const char*>>& dictionaryRows() 
         {"蜜柑", "みかん"},  // ends in ん
         {"鞠", "まり"},
         {"栗鼠", "りす"},
+        {"りす", "りす"},  // kana spellings are words too
         {"西瓜", "すいか"},
     };
     return rows;
@@ -70,10 +71,15 @@ protected:
         AdManager::destroyInstance();
         engine::ads::PluginManager::getInstance()->unloadAll();
         SqlHelper::destroyInstance();
-        engine::setKeywordEndpointOverride("");
+        // Nothing listens on port 1: a word that goes online by mistake fails
+        // at once instead of reaching a service of this machine.
+        engine::setKeywordEndpointOverride("http://127.0.0.1:1/");
         engine::host::unregisterAll();
         engine::host::installDesktopHost({settings::kHostClass, settings::kAppVersion});
 
+        // Frames are not drawn unless a test needs the pixels: it keeps the
+        // suite quick.
+        engine::Director::getInstance()->setRenderer(nullptr);
         app = std::make_unique<GameApplication>();
         auto* files = engine::Files::getInstance();
         for (const char* folder : {"Font", "Title", "Main", "Result", "System", "DB", "SE", "Text/en.lproj"})
@@ -92,6 +98,8 @@ protected:
         engine::host::unregisterAll();
         resetLocalizedStringCachesForTest();
     }
+
+    void enableDrawing() { engine::Director::getInstance()->setRenderer(engine.renderer()); }
 
     // A new game as the title's start button makes it. Unless firstGame, the
     // rules dialog of the very first game is already behind us.

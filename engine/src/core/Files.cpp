@@ -15,6 +15,13 @@ namespace engine {
 namespace {
 bool isAbsolute(const std::string& p) { return !p.empty() && p[0] == '/'; }
 
+std::string absolutePath(const std::string& dir) {
+    if (dir.empty()) return dir;
+    std::error_code ec;
+    const std::filesystem::path p = std::filesystem::absolute(dir, ec);
+    return ec ? dir : p.lexically_normal().string();
+}
+
 std::string withSlash(std::string dir) {
     if (!dir.empty() && dir.back() != '/') dir += '/';
     return dir;
@@ -40,7 +47,9 @@ Files* Files::getInstance() {
     return &files;
 }
 
-void Files::setResourceRoot(const std::string& dir) { m_root = withSlash(dir); }
+// Kept absolute: a full path handed back by the lookup must not resolve
+// through the search paths a second time.
+void Files::setResourceRoot(const std::string& dir) { m_root = withSlash(absolutePath(dir)); }
 
 void Files::addSearchPath(const std::string& path, bool front) {
     if (front)
@@ -100,6 +109,6 @@ std::string Files::getWritablePath() const {
     return dir;
 }
 
-void Files::setWritablePath(const std::string& dir) { m_writable = withSlash(dir); }
+void Files::setWritablePath(const std::string& dir) { m_writable = withSlash(absolutePath(dir)); }
 
 }  // namespace engine

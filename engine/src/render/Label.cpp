@@ -20,7 +20,9 @@ namespace {
 // One font object per (file, size, outline): changing the size or outline of
 // an open font flushes its glyph cache, so they are never changed.
 TTF_Font* fontFor(const std::string& fontFile, int size, int outline) {
-    static std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts;  // null: cannot be opened
+    // Kept for the life of the process (null: cannot be opened); never
+    // destroyed, so no exit-time destructor races the fonts' users.
+    static auto& fonts = *new std::map<std::tuple<std::string, int, int>, TTF_Font*>();
     if (fontFile.empty() || size <= 0 || !render::ensureTtf()) return nullptr;
     const std::string path = Files::getInstance()->fullPathForFilename(fontFile);
     if (path.empty()) return nullptr;
@@ -302,13 +304,14 @@ void Label::draw(Renderer& renderer, const Transform& nodeToWorld) {
         m_cache = nullptr;
         const Metrics m = metricsFor(m_font, m_fontSize, m_outline);
         if (!m.font) return;
+        const int n = static_cast<int>(m_lines.size());
+        const int blockH = (n - 1) * m.skip + m.height + 2 * m_outline;
         const int w = static_cast<int>(std::ceil(size.width));
-        const int h = static_cast<int>(std::ceil(size.height));
+        // Text taller than its box spills out of it rather than being cut.
+        const int h = std::max(static_cast<int>(std::ceil(size.height)), blockH);
         SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
         if (!target) return;
         SDL_FillRect(target, nullptr, 0);
-        const int n = static_cast<int>(m_lines.size());
-        const int blockH = (n - 1) * m.skip + m.height + 2 * m_outline;
         int top = 0;
         if (m_vAlign == TextVAlignment::Center) top = (h - blockH) / 2;
         if (m_vAlign == TextVAlignment::Bottom) top = h - blockH;
@@ -338,12 +341,18 @@ void Label::draw(Renderer& renderer, const Transform& nodeToWorld) {
         if (m_cache) m_cache->retain();
     }
     if (!m_cache) return;
-    // One texture pixel per scene unit, top-aligned with the content box.
+    // One texture pixel per scene unit. The texture is the box, or taller
+    // when the text spills, and then stands as the vertical alignment says.
     const float w = static_cast<float>(m_cache->getPixelsWide());
     const float h = static_cast<float>(m_cache->getPixelsHigh());
-    const float y0 = size.height - h;
-    const Vec2 corners[4] = {nodeToWorld.apply({0, y0}), nodeToWorld.apply({w, y0}), nodeToWorld.apply({w, size.height}),
-                             nodeToWorld.apply({0, size.height})};
+    float y1 = size.height;
+    if (h > std::ceil(size.height)) {
+        if (m_vAlign == TextVAlignment::Center) y1 = (size.height + h) / 2;
+        if (m_vAlign == TextVAlignment::Bottom) y1 = h;
+    }
+    const float y0 = y1 - h;
+    const Vec2 corners[4] = {nodeToWorld.apply({0, y0}), nodeToWorld.apply({w, y0}), nodeToWorld.apply({w, y1}),
+                             nodeToWorld.apply({0, y1})};
     float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
     for (const Vec2& c : corners) {
         minX = std::min(minX, c.x), maxX = std::max(maxX, c.x);

@@ -67,7 +67,7 @@ struct Entry {
 };
 
 std::map<std::string, Entry>& frames() {
-    static std::map<std::string, Entry> all;
+    static auto& all = *new std::map<std::string, Entry>();  // never destroyed
     return all;
 }
 

@@ -16,7 +16,7 @@ namespace {
 
 // Every texture alive, so that a renderer going away can reach their GPU copies.
 std::set<Texture*>& liveTextures() {
-    static std::set<Texture*> textures;
+    static auto& textures = *new std::set<Texture*>();  // never destroyed: textures may outlive statics
     return textures;
 }
 
@@ -100,7 +100,7 @@ void Texture::releaseGpuCopiesFor(void* sdlRenderer) {
 namespace {
 
 std::map<std::string, Texture*>& cachedTextures() {
-    static std::map<std::string, Texture*> textures;  // each retained
+    static auto& textures = *new std::map<std::string, Texture*>();  // each retained; never destroyed
     return textures;
 }
 
