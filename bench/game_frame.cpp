@@ -87,18 +87,20 @@ void idleFrame(benchmark::State& state) {
 }
 BENCHMARK(idleFrame)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-// Every frame accepts a word, so the history grows by the frames measured.
+// The frame of an accepted word: judging, the list's reload and scroll, the
+// new row and the right mark. Between two words (not timed) the mark and the
+// slide-in run out, as they do while the player types.
 void acceptWordFrame(benchmark::State& state) {
     Game game(state.range(0));
-    for (auto _ : state)
-        for (int i = 0; i < kFrames; ++i) {
-            game.accept();
-            game.frame();
-        }
-    state.counters["per_frame"] =
-        benchmark::Counter(kFrames, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    for (auto _ : state) {
+        game.accept();
+        game.frame();
+        state.PauseTiming();
+        for (int i = 0; i < 80; ++i) game.frame();
+        state.ResumeTiming();
+    }
 }
-BENCHMARK(acceptWordFrame)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(acceptWordFrame)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -113,8 +115,8 @@ public:
         for (const char* name : {"idleFrame", "acceptWordFrame"}) {
             auto shortGame = m_perFrame.find(std::string(name) + "/10");
             auto longGame = m_perFrame.find(std::string(name) + "/1000");
-            if (shortGame == m_perFrame.end()) shortGame = m_perFrame.find(std::string(name) + "/10/iterations:3");
-            if (longGame == m_perFrame.end()) longGame = m_perFrame.find(std::string(name) + "/1000/iterations:3");
+            if (shortGame == m_perFrame.end()) shortGame = m_perFrame.find(std::string(name) + "/10/iterations:30");
+            if (longGame == m_perFrame.end()) longGame = m_perFrame.find(std::string(name) + "/1000/iterations:30");
             if (shortGame != m_perFrame.end() && longGame != m_perFrame.end() && shortGame->second > 0)
                 std::printf("%s, 1000 words / 10 words: %.2f\n", name, longGame->second / shortGame->second);
         }

@@ -47,10 +47,12 @@ function(solochain_add_fuzzer name)
     COMMAND ${CMAKE_COMMAND} -DFUZZER=$<TARGET_FILE:fuzz_${name}> -DSEEDS=${_fuzz_corpus_root}/${name}
             -DWORK=${_fuzz_work_root}/${name} -DRUNS=${SOLOCHAIN_FUZZ_RUNS} -DSEED=${SOLOCHAIN_FUZZ_SEED} -DMAX_LEN=${F_MAX_LEN}
             -P ${CMAKE_SOURCE_DIR}/fuzz/RunFuzzer.cmake)
+  set_tests_properties(fuzz_${name} PROPERTIES TIMEOUT 600)
   if(F_REGRESSIONS)
     add_test(NAME fuzz_${name}_regressions
       COMMAND ${CMAKE_COMMAND} -DFUZZER=$<TARGET_FILE:fuzz_${name}> "-DINPUTS=${F_REGRESSIONS}"
               -DWORK=${_fuzz_work_root}/${name}_regressions -P ${CMAKE_SOURCE_DIR}/fuzz/RunFuzzer.cmake)
+    set_tests_properties(fuzz_${name}_regressions PROPERTIES TIMEOUT 120)
   endif()
 endfunction()
 

@@ -36,7 +36,13 @@ std::string executableDir() {
 
 std::string defaultAssetsDir() {
     if (const char* env = std::getenv("SOLOCHAIN_ASSETS_DIR"); env && *env) return env;
-    return executableDir() + "/assets";
+    const std::string dir = executableDir();
+    // A build tree keeps the folder beside the binary; an installed binary
+    // in <prefix>/bin finds it under <prefix>/share.
+    const std::string beside = dir + "/assets";
+    const std::string installed = dir + "/../share/solochain/assets";
+    if (::access(beside.c_str(), F_OK) != 0 && ::access(installed.c_str(), F_OK) == 0) return installed;
+    return beside;
 }
 
 void prepareEngine(const Options& o) {

@@ -4,7 +4,8 @@
 struct Options;
 
 // The resource root when --assets is not given: $SOLOCHAIN_ASSETS_DIR when
-// set, else the folder "assets" beside the executable.
+// set, else the folder "assets" beside the executable, else (an installed
+// binary) ../share/solochain/assets from the executable's folder.
 std::string defaultAssetsDir();
 
 // Applies what both runners share: resource root, writable folder,

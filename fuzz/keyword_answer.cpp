@@ -4,7 +4,9 @@
 //
 // Input: the body, with the game's markers. An input that begins with 0x01
 // carries its own markers first: 0x01, two lengths (1 to 8 each), the start
-// marker, the end marker, then the body.
+// marker, the end marker, then the body. Such markers are plain text, as the
+// game's are: a pattern of the fuzzer's making would only time the regular
+// expression's backtracking.
 #include <cstdint>
 #include <regex>
 #include <string>
@@ -44,6 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         start = std::string(input.substr(3, startLength).c_str());
         end = std::string(input.substr(3 + startLength, endLength).c_str());
         input.erase(0, 3 + startLength + endLength);
+        const char* const special = "\\^$.|?*+()[]{}";
+        if (start.empty() || end.empty() || start.find_first_of(special) != std::string::npos ||
+            end.find_first_of(special) != std::string::npos)
+            return 0;
     }
     const std::string reading = KStringUtils::getScrapeing(input, start.c_str(), ".*?", end.c_str());
     if (input.size() <= kReferenceLimit) FUZZ_CHECK(reading == reference(input, start, end));

@@ -60,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const std::string feed = KeywordFeed::build("http://127.0.0.1:8690", word, readings);
     pugi::xml_document doc;
-    const pugi::xml_parse_result parsed = doc.load_buffer(feed.data(), feed.size());
+    const pugi::xml_parse_result parsed =
+        doc.load_buffer(feed.data(), feed.size(), pugi::parse_default | pugi::parse_ws_pcdata);
     FUZZ_CHECK(parsed);
     const pugi::xml_node root = doc.child("rdf:RDF");
     FUZZ_CHECK(word == root.child("channel").child_value("title"));

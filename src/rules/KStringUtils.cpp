@@ -71,16 +71,28 @@ bool isPlainLiteral(const std::string& text) {
 // The first match of literal start, the shortest run without a line break,
 // literal end: what the pattern start.*?end finds, without the regex
 // engine's recursion, which overflows the stack on a long line.
+// Linear in the text, so that an answer full of start markers cannot stall
+// the main thread: the end marker found for one start serves every later start
+// before it, and once a start fails on its line every later start on that line
+// fails too (their first end marker lies no earlier), so the search resumes on
+// the next line.
 bool findShortestOnOneLine(const std::string& text, const std::string& start, const std::string& end,
                            std::string& matched) {
-    for (size_t at = text.find(start); at != std::string::npos; at = text.find(start, at + 1)) {
+    size_t close = 0;
+    bool closeKnown = false;
+    for (size_t at = text.find(start); at != std::string::npos;) {
         const size_t bodyFrom = at + start.size();
+        if (!closeKnown || close < bodyFrom) {
+            close = text.find(end, bodyFrom);
+            closeKnown = true;
+        }
+        if (close == std::string::npos) return false;  // no end marker after here at all
         const size_t lineEnd = text.find_first_of("\n\r", bodyFrom);
-        const size_t close = text.find(end, bodyFrom);
-        if (close != std::string::npos && (lineEnd == std::string::npos || close + end.size() <= lineEnd)) {
+        if (lineEnd == std::string::npos || close + end.size() <= lineEnd) {
             matched = text.substr(at, close + end.size() - at);
             return true;
         }
+        at = text.find(start, lineEnd + 1);
     }
     return false;
 }

@@ -156,6 +156,7 @@ TEST_F(Launched, TitleStartButtonIsLiveAndStartsAGame) {
     GameApplication app;
     ASSERT_TRUE(app.applicationDidFinishLaunching());
     ASSERT_TRUE(pumpUntilTitle(engine));
+    engine::Director::getInstance()->setRenderer(nullptr);  // no pixels needed: keeps the opening quick
     engine.pump(2.5);  // the title's opening reveals the start button at 2.25 s
 
     engine::Node* title = engine::Director::getInstance()->getRunningScene()->getChildren().front();
@@ -178,7 +179,8 @@ TEST_F(Launched, TitleStartButtonIsLiveAndStartsAGame) {
     ASSERT_EQ(1u, sounds.size());
     EXPECT_EQ("se_start.mp3", sounds[0].field("file"));
     EXPECT_NE("TitleScene", runningLayer());
-    EXPECT_TRUE(engine.events("ads").empty()) << "no interstitial on the way in";
+    for (const auto& e : engine.events("ads"))
+        EXPECT_NE("showInterstitial", e.field("call")) << "no interstitial on the way in";
 
     // Back from a result, the title asks for an interstitial every time.
     for (int visit = 0; visit < 2; ++visit) {

@@ -47,6 +47,11 @@ TEST(IsTouchEvent, BorderInsideJustOutsideOutside) {
     EXPECT_FALSE(hits(node, {100, 240.1f}));
     EXPECT_FALSE(hits(node, {130, 200}));  // inside before the turn
 
+    // Squashed to nothing, as a dialog's box is in its first frame: no point
+    // is inside, not even the one its origin collapses to.
+    parent->setScale(0);
+    EXPECT_FALSE(hits(node, {100, 200}));
+
     engine::TouchEvent noTarget;
     engine::Touch touch;
     EXPECT_FALSE(KMathUtils::isTouchEvent(&touch, &noTarget));

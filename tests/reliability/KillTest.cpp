@@ -1,0 +1,212 @@
+// The program killed at random moments of a game, again and again on the
+// same writable folder: the settings file always holds the state of the last
+// or the one-before-last flush (never a broken or an older file), and the
+// game starts again every time.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <random>
+
+#include "BuildSettings.h"
+#include "Reliability.h"
+#include "TestSupport.h"
+#include "app/Encription.h"
+#include "engine/Files.h"
+#include "engine/Settings.h"
+
+using namespace reliability;
+
+namespace {
+
+const std::vector<std::string>& keys() {
+    static const std::vector<std::string> k = {USER_DEFAULT_IS_MUSIC, USER_DEFAULT_IS_FIRST_GAME,
+                                               USER_DEFAULT_CLEAR_COUNT, settings::kBestScoreKey};
+    return k;
+}
+
+// What the game keeps, as text: "b:1", "i:7", "s:<bytes>", or "" when absent.
+using State = std::map<std::string, std::string>;
+
+State readSettingsFile(const fs::path& dataDir) {
+    engine::Files::getInstance()->setWritablePath(dataDir.string());
+    engine::Settings::reset();
+    engine::Settings* s = engine::Settings::getInstance();
+    State state;
+    for (const auto& key : keys()) {
+        if (!s->hasKey(key)) continue;
+        // The types the game writes them with.
+        if (key == USER_DEFAULT_CLEAR_COUNT)
+            state[key] = "i:" + std::to_string(s->getInt(key));
+        else if (key == settings::kBestScoreKey)
+            state[key] = "s:" + s->getString(key);
+        else
+            state[key] = std::string("b:") + (s->getBool(key) ? "1" : "0");
+    }
+    engine::Settings::reset();
+    return state;
+}
+
+// The value of a settings event line: true/false, a number or a JSON string
+// whose non-ASCII bytes are \u00XX escapes.
+std::optional<std::string> eventValue(const std::string& line) {
+    const std::string marker = "\"value\":";
+    const size_t at = line.find(marker);
+    if (at == std::string::npos) return std::nullopt;
+    const std::string v = line.substr(at + marker.size());
+    if (v.rfind("true", 0) == 0) return std::string("b:1");
+    if (v.rfind("false", 0) == 0) return std::string("b:0");
+    if (!v.empty() && v[0] == '"') {
+        std::string out = "s:";
+        for (size_t i = 1; i < v.size(); ++i) {
+            if (v[i] == '"') return out;
+            if (v[i] == '\\' && i + 1 < v.size()) {
+                if (v[i + 1] == 'u' && i + 5 < v.size()) {
+                    out += static_cast<char>(std::stoi(v.substr(i + 2, 4), nullptr, 16));
+                    i += 5;
+                } else {
+                    out += v[i + 1];
+                    ++i;
+                }
+            } else {
+                out += v[i];
+            }
+        }
+        return std::nullopt;  // cut short by the kill
+    }
+    return "i:" + std::to_string(std::strtol(v.c_str(), nullptr, 10));
+}
+
+std::string keyOf(const std::string& line) {
+    const std::string marker = "\"key\":\"";
+    const size_t at = line.find(marker);
+    if (at == std::string::npos) return {};
+    const size_t end = line.find('"', at + marker.size());
+    return end == std::string::npos ? "" : line.substr(at + marker.size(), end - at - marker.size());
+}
+
+// The states the file may hold after a run logged `events`, starting from
+// `start`: the state at the last logged flush and at the one before it (a
+// flush is logged before it writes).
+std::vector<State> allowedAfter(const State& start, const std::vector<std::string>& events) {
+    std::vector<State> flushed = {start};
+    State now = start;
+    for (const auto& line : events) {
+        if (line.find("\"type\":\"settings\"") == std::string::npos || line.back() != '}') continue;
+        if (line.find("\"op\":\"flush\"") != std::string::npos) {
+            flushed.push_back(now);
+        } else if (line.find("\"op\":\"set\"") != std::string::npos) {
+            const std::string key = keyOf(line);
+            if (auto v = eventValue(line)) now[key] = *v;
+        }
+    }
+    std::vector<State> allowed = {flushed.back()};
+    if (flushed.size() > 1) allowed.push_back(flushed[flushed.size() - 2]);
+    return allowed;
+}
+
+std::string describe(const State& s) {
+    std::string out;
+    for (const auto& [k, v] : s) {
+        std::string shown = v;
+        if (k == settings::kBestScoreKey && v.size() > 2)
+            shown = "best " + Encription::xorEncode(k, v.substr(2));
+        out += k + "=" + shown + " ";
+    }
+    return out;
+}
+
+// Two games from the title: sound off and on (two flushes), then one and
+// two words, give up, the result (clear count and best score), back.
+std::string gamesScript() {
+    std::string s;
+    const char* words[] = {"しりとり", "りんご"};
+    for (int game = 1; game <= 2; ++game) {
+        s += "wait 2.8\n"
+             "tap-image btn_sound_on.png\nwait 0.05\n"
+             "tap-image btn_sound_off.png\nwait 0.05\n"
+             "tap-image btn_start.png\nwait 0.5\n";
+        for (int w = 0; w < game; ++w)
+            s += "tap-text Add a word\nwait 0.3\ntype " + std::string(words[w]) + "\ntap-text Add\nwait 0.3\n";
+        s += "tap-image btn_game_finish.png\nwait 2\n"
+             "tap-text Back to title\nwait 3.2\n";
+    }
+    return s;
+}
+
+int runsWanted() {
+    if (const char* env = std::getenv("SOLOCHAIN_KILL_RUNS")) return std::max(1, std::atoi(env));
+    return 200;
+}
+
+}  // namespace
+
+TEST(Kill, SettingsSurviveKillsAtRandomMoments) {
+    testsupport::HeadlessEngine engine;  // for the settings reader
+    TempDir dir("kill");
+    Game game;
+    game.dataDir = dir / "data";
+    game.outDir = dir / "out";
+    game.size = "160x284";
+    const std::string script = gamesScript();
+
+    // One whole first game (the rules dialog) so that every later run starts
+    // at the title; it also tells how long an uncut run takes.
+    Outcome first = game.play(toFirstGame() + attempt("type しりとり") +
+                              "tap-image btn_game_finish.png\nwait 2\ntap-text Back to title\nwait 3.2\n");
+    ASSERT_EQ(0, first.status) << first.errors;
+    const Outcome whole = game.play(script);
+    ASSERT_EQ(0, whole.status) << whole.errors;
+    const State afterWhole = readSettingsFile(game.dataDir);
+    ASSERT_EQ("i:3", afterWhole.at(USER_DEFAULT_CLEAR_COUNT)) << describe(afterWhole);
+    ASSERT_EQ("2", Encription::xorEncode(settings::kBestScoreKey, afterWhole.at(settings::kBestScoreKey).substr(2)));
+
+    std::mt19937 random(20261223);
+    std::uniform_int_distribution<int> delayMs(0, std::max(1, static_cast<int>(whole.seconds * 1000)));
+    const int runs = runsWanted();
+    int cutShort = 0, flushesSeen = 0;
+    State state = afterWhole;
+    for (int run = 0; run < runs; ++run) {
+        fs::remove(game.outDir / "events.jsonl");
+        fs::create_directories(game.outDir);
+        const fs::path scriptFile = game.outDir / "script.txt";
+        writeFile(scriptFile, script);
+        const pid_t pid = spawn(game.args(scriptFile), (game.outDir / "stderr.txt").string());
+        ASSERT_GT(pid, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
+        const bool killed = ::kill(pid, SIGKILL) == 0;
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        if (killed && WIFSIGNALED(status)) ++cutShort;
+        else
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "run " << run << ": "
+                                                                       << readFile(game.outDir / "stderr.txt");
+
+        std::vector<std::string> events;
+        std::istringstream lines(readFile(game.outDir / "events.jsonl"));
+        for (std::string line; std::getline(lines, line);) events.push_back(line);
+        const std::vector<State> allowed = allowedAfter(state, events);
+        flushesSeen += std::count_if(events.begin(), events.end(),
+                                     [](const std::string& e) { return e.find("\"op\":\"flush\"") != std::string::npos; });
+
+        ASSERT_FALSE(fs::exists(game.dataDir / "settings.dat.broken")) << "run " << run << " left a broken file";
+        const State found = readSettingsFile(game.dataDir);
+        bool ok = false;
+        for (const auto& a : allowed) ok = ok || a == found;
+        ASSERT_TRUE(ok) << "run " << run << ": the file holds " << describe(found) << "\nexpected "
+                        << describe(allowed.front()) << (allowed.size() > 1 ? "\nor " + describe(allowed.back()) : "");
+        state = found;
+    }
+    // Most runs were cut short, and they were cut at moments with flushes in them.
+    EXPECT_GT(cutShort, runs / 2);
+    EXPECT_GT(flushesSeen, runs);
+
+    // And the game still plays a whole run on what is left.
+    const Outcome last = game.play(script);
+    EXPECT_EQ(0, last.status) << last.errors;
+    const State end = readSettingsFile(game.dataDir);
+    EXPECT_EQ("i:" + std::to_string(std::stoi(state.at(USER_DEFAULT_CLEAR_COUNT).substr(2)) + 2),
+              end.at(USER_DEFAULT_CLEAR_COUNT));
+    EXPECT_EQ("2", Encription::xorEncode(settings::kBestScoreKey, end.at(settings::kBestScoreKey).substr(2)));
+}
