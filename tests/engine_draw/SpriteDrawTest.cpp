@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "DrawHelpers.h"
@@ -113,6 +114,33 @@ TEST(SpriteDraw, NineSliceKeepsCornersAndMirrorsAboutItsAnchor) {
         EXPECT_TRUE(f.at(c.left + 30, 50).near(kGreen)) << f.at(c.left + 30, 50);
         const int outside = c.left == 100 ? 70 : 130;
         EXPECT_TRUE(f.at(outside, 50).near(kBlack)) << "the slice stands on its side of the anchor";
+    }
+}
+
+// Mirrored slices at fractional sizes and places used to leave hairline gaps
+// between their quads on the software renderer (seen in the chain list's
+// reading bars).
+TEST(SpriteDraw, MirroredNineSliceLeavesNoSeams) {
+    for (const float y : {200.0f, 201.0f, 202.0f, 20.0f}) {
+        for (const bool flipX : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "y=" << y << " flipX=" << flipX);
+            testsupport::HeadlessEngine engine(200, 400);
+            auto* slice = new engine::NineSliceSprite();
+            slice->autorelease();
+            slice->setTexture(makeTexture(60, 60, [](int, int) { return kGreen; }), "green");
+            slice->setContentSize(engine::Size(150, 68.16f));
+            // Anchored at its left edge; mirrored, it reaches to the left.
+            slice->setAnchorPoint(Vec2(0, 0.5f));
+            slice->setPosition(flipX ? 160.0f : 10.0f, y);
+            slice->setFlippedX(flipX);
+            slice->setFlippedY(true);
+            runScene({slice});
+            const Frame f = draw();
+            const int top = std::max(0, static_cast<int>(400 - y - 34.08f) + 1);
+            const int bottom = std::min(399, static_cast<int>(400 - y + 34.08f) - 1);
+            for (int row = top; row <= bottom; ++row)
+                ASSERT_TRUE(f.at(100, row).near(kGreen)) << "row " << row << ": " << f.at(100, row);
+        }
     }
 }
 

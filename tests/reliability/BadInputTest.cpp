@@ -51,6 +51,7 @@ TEST(BadInput, HostileWordsAreRefusedAndTheGameGoesOn) {
     game.dataDir = dir / "data";
     game.outDir = dir / "out";
     game.endpoint = server.endpoint();
+    game.size = "320x568";
 
     std::string script = toFirstGame() + attempt("type しりとり") + "expect-text 1\n";
     for (const auto& bad : badWords()) {

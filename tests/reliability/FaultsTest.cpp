@@ -26,7 +26,7 @@ Game smallGame(const TempDir& dir) {
     Game game;
     game.dataDir = dir / "data";
     game.outDir = dir / "out";
-    game.size = "320x568";
+    game.size = "160x284";
     return game;
 }
 
@@ -37,32 +37,32 @@ std::string randomBytes(size_t n, unsigned seed) {
     return s;
 }
 
-// A whole game at 320 x 568 that names no text, so it also runs without
+// A whole game at 160 x 284 that names no text, so it also runs without
 // the strings file or the font: start, close the rules, two words, give up,
 // back to the title.
 const char* const kBlindGame =
     "wait 2.5\n"
     "tap-image btn_start.png\n"
     "wait 1\n"
-    "tap 160 499\n"  // the rules' close button
+    "tap 80 250\n"  // the rules' close button
     "wait 0.5\n"
-    "tap 160 500\n"  // add a word
+    "tap 80 250\n"  // add a word
     "wait 0.3\n"
     "type しりとり\n"
-    "tap 232 290\n"  // the dialog's add button
+    "tap 116 145\n"  // the dialog's add button
     "wait 1.5\n"
-    "tap 88 290\n"  // the dialog's close button, in case the word was refused
+    "tap 44 145\n"  // the dialog's close button, in case the word was refused
     "wait 0.3\n"
-    "tap 160 500\n"
+    "tap 80 250\n"
     "wait 0.3\n"
     "type りんご\n"
-    "tap 232 290\n"
+    "tap 116 145\n"
     "wait 1.5\n"
-    "tap 88 290\n"
+    "tap 44 145\n"
     "wait 0.3\n"
     "tap-image btn_game_finish.png\n"
     "wait 3\n"
-    "tap 160 500\n"  // back to the title
+    "tap 80 250\n"  // back to the title
     "wait 4\n";
 
 }  // namespace
@@ -130,7 +130,9 @@ TEST(Faults, KeywordServiceStallsTheGameButNotTheProgram) {
     Game game = smallGame(dir);
     game.endpoint = server.endpoint();
     game.limit = std::chrono::seconds(30);
-    const Outcome o = game.play(toFirstGame() + attempt("type notaword") + "wait 2\n");
+    const Outcome o = game.play(toFirstGame() +
+                                "tap-text Add a word\nwait 0.3\ntype notaword\ntap-text Add\n"
+                                "wait-idle 0.5\nwait 2\n");
     ASSERT_FALSE(o.timedOut) << "the program waited for the stalled request";
     EXPECT_EQ(0, o.status) << o.errors;
     EXPECT_LT(o.seconds, 20.0);

@@ -124,8 +124,8 @@ std::string gamesScript() {
     const char* words[] = {"しりとり", "りんご"};
     for (int game = 1; game <= 2; ++game) {
         s += "wait 2.8\n"
-             "tap-image btn_sound_on.png\nwait 0.05\n"
-             "tap-image btn_sound_off.png\nwait 0.05\n"
+             "tap 136 227\nwait 0.05\n"  // the sound button, on or off
+             "tap 136 227\nwait 0.05\n"
              "tap-image btn_start.png\nwait 0.5\n";
         for (int w = 0; w < game; ++w)
             s += "tap-text Add a word\nwait 0.3\ntype " + std::string(words[w]) + "\ntap-text Add\nwait 0.3\n";

@@ -83,6 +83,7 @@ private:
     Texture* m_texture = nullptr;  // retained
     float m_insets[4] = {-1, -1, -1, -1};
     bool m_flipX = false, m_flipY = false;
+    bool m_mirrorInDraw = false;  // set by visit: draw() lays out the mirror itself
     std::string m_imageName;
 };
 

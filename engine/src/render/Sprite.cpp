@@ -188,7 +188,11 @@ void NineSliceSprite::setFlippedX(bool f) { m_flipX = f; }
 void NineSliceSprite::setFlippedY(bool f) { m_flipY = f; }
 
 void NineSliceSprite::visit(Renderer& renderer, const Transform& parentToWorld) {
-    if (!m_flipX && !m_flipY) {
+    m_mirrorInDraw = (m_flipX || m_flipY) && getChildren().empty();
+    if ((!m_flipX && !m_flipY) || m_mirrorInDraw) {
+        // Without children the mirror is drawn by draw() itself, with the
+        // slices and texture coordinates swapped: the software rasterizer
+        // leaves hairline seams between quads under a mirroring transform.
         Node::visit(renderer, parentToWorld);
         return;
     }
@@ -229,10 +233,27 @@ void NineSliceSprite::draw(Renderer& renderer, const Transform& nodeToWorld) {
         const float k = size.height / (t + b);
         t *= k, b *= k;
     }
-    const float xs[4] = {0, l, size.width - r, size.width};
-    const float ys[4] = {0, b, size.height - t, size.height};  // y up
-    const float us[4] = {0, left / tw, (tw - right) / tw, 1};
-    const float vs[4] = {1, (th - bottom) / th, top / th, 0};  // v down, listed bottom to top
+    float xs[4] = {0, l, size.width - r, size.width};
+    float ys[4] = {0, b, size.height - t, size.height};  // y up
+    float us[4] = {0, left / tw, (tw - right) / tw, 1};
+    float vs[4] = {1, (th - bottom) / th, top / th, 0};  // v down, listed bottom to top
+    if (m_mirrorInDraw) {
+        // The mirror about the anchor maps the rectangle [0, w] onto
+        // [2 a w - w, 2 a w], showing the image reversed.
+        const Vec2 a = getAnchorPoint();
+        if (m_flipX) {
+            const float dx = (2 * a.x - 1) * size.width;
+            const float mx[4] = {dx, dx + r, dx + size.width - l, dx + size.width};
+            const float mu[4] = {1, (tw - right) / tw, left / tw, 0};
+            std::copy(mx, mx + 4, xs), std::copy(mu, mu + 4, us);
+        }
+        if (m_flipY) {
+            const float dy = (2 * a.y - 1) * size.height;
+            const float my[4] = {dy, dy + t, dy + size.height - b, dy + size.height};
+            const float mv[4] = {0, top / th, (th - bottom) / th, 1};
+            std::copy(my, my + 4, ys), std::copy(mv, mv + 4, vs);
+        }
+    }
     const Color4 color(getColor(), getOpacity());
     for (int row = 0; row < 3; ++row) {
         if (ys[row + 1] <= ys[row]) continue;
