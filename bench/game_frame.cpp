@@ -55,7 +55,12 @@ public:
         Scene* scene = MainScene::createScene();
         director->runWithScene(scene);
         m_scene = static_cast<MainScene*>(scene->getChildren().front());
-        for (long i = 0; i < words; ++i) accept();
+        // As the add-word button does before every turn, take the last mark
+        // away, so marks do not pile up without frames in between.
+        for (long i = 0; i < words; ++i) {
+            m_scene->removeChildByTag(200);
+            accept();
+        }
         // Let the last slide-ins and marks run out.
         for (int i = 0; i < 120; ++i) director->mainLoop(1.0f / 60);
     }

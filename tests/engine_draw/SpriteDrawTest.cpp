@@ -129,9 +129,11 @@ TEST(SpriteDraw, MirroredNineSliceLeavesNoSeams) {
             slice->autorelease();
             slice->setTexture(makeTexture(60, 60, [](int, int) { return kGreen; }), "green");
             slice->setContentSize(engine::Size(150, 68.16f));
-            // Anchored at its left edge; mirrored, it reaches to the left.
+            // Anchored at its left edge; mirrored, it reaches to the left,
+            // here from the window's right edge, so that its unmirrored
+            // rectangle lies wholly outside the window.
             slice->setAnchorPoint(Vec2(0, 0.5f));
-            slice->setPosition(flipX ? 160.0f : 10.0f, y);
+            slice->setPosition(flipX ? 200.0f : 10.0f, y);
             slice->setFlippedX(flipX);
             slice->setFlippedY(true);
             runScene({slice});

@@ -124,8 +124,8 @@ std::string gamesScript() {
     const char* words[] = {"しりとり", "りんご"};
     for (int game = 1; game <= 2; ++game) {
         s += "wait 2.8\n"
-             "tap 136 227\nwait 0.05\n"  // the sound button, on or off
-             "tap 136 227\nwait 0.05\n"
+             "tap 68 113\nwait 0.05\n"  // the sound button, on or off
+             "tap 68 113\nwait 0.05\n"
              "tap-image btn_start.png\nwait 0.5\n";
         for (int w = 0; w < game; ++w)
             s += "tap-text Add a word\nwait 0.3\ntype " + std::string(words[w]) + "\ntap-text Add\nwait 0.3\n";
@@ -148,7 +148,7 @@ TEST(Kill, SettingsSurviveKillsAtRandomMoments) {
     Game game;
     game.dataDir = dir / "data";
     game.outDir = dir / "out";
-    game.size = "160x284";
+    game.size = "80x142";  // drawing is most of a frame's cost; the game is the same
     const std::string script = gamesScript();
 
     // One whole first game (the rules dialog) so that every later run starts

@@ -188,12 +188,18 @@ void NineSliceSprite::setFlippedX(bool f) { m_flipX = f; }
 void NineSliceSprite::setFlippedY(bool f) { m_flipY = f; }
 
 void NineSliceSprite::visit(Renderer& renderer, const Transform& parentToWorld) {
-    m_mirrorInDraw = (m_flipX || m_flipY) && getChildren().empty();
-    if ((!m_flipX && !m_flipY) || m_mirrorInDraw) {
+    if (!m_flipX && !m_flipY) {
+        Node::visit(renderer, parentToWorld);
+        return;
+    }
+    m_mirrorInDraw = getChildren().empty();
+    if (m_mirrorInDraw) {
         // Without children the mirror is drawn by draw() itself, with the
         // slices and texture coordinates swapped: the software rasterizer
         // leaves hairline seams between quads under a mirroring transform.
-        Node::visit(renderer, parentToWorld);
+        // draw() culls each slice, and the mirrored image lies outside the
+        // node's own rectangle, so the base's whole-node culling is skipped.
+        if (isVisible()) draw(renderer, parentToWorld * getNodeToParentTransform());
         return;
     }
     // Mirror about the anchor in node space, M, and hand the base a parent

@@ -1,0 +1,34 @@
+// One game of 10,000 words, played through the game's buttons: the cost of
+// a frame of the game screen (update and drawing at 640 x 1136) and the
+// resident memory after 100, 1,000 and 10,000 accepted words. Both should
+// stay flat as the chain grows. The arguments run in order on one game.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "../tests/reliability/LongGame.h"
+
+namespace {
+
+reliability::LongGame& game() {
+    static auto* g = new reliability::LongGame(10000);  // lives to the end of the run
+    return *g;
+}
+
+void FrameAtWord(benchmark::State& state) {
+    const int words = static_cast<int>(state.range(0));
+    if (!game().playUntil(words, 10)) {
+        state.SkipWithError("a word of the chain was refused");
+        return;
+    }
+    game().frameMilliseconds(5);  // drawn once more after the frames without drawing
+    for (auto _ : state) game().frameMilliseconds(1);
+    state.counters["rss_MiB"] = reliability::LongGame::residentMiB();
+    state.counters["words"] = game().accepted();
+}
+// Fixed iterations: each argument runs once, in order, on the same game.
+BENCHMARK(FrameAtWord)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(120);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,28 @@
+// A long game stays flat: the cost of a word and the memory held do not grow
+// with the length of the chain (the full 10,000-word figures come from the
+// long-game benchmark).
+#include <gtest/gtest.h>
+
+#include "LongGame.h"
+
+using namespace reliability;
+
+TEST(Load, AThousandWordsStayFlat) {
+    LongGame game(1000, 160, 284);
+    auto timed = [&](int until) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_TRUE(game.playUntil(until, 10)) << "stopped at " << game.accepted();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
+    timed(100);  // warm: textures, sounds, the first table rows
+    const double early = timed(300) / 200;
+    const double memoryEarly = LongGame::residentMiB();
+    timed(800);
+    const double late = timed(1000) / 200;
+    const double memoryLate = LongGame::residentMiB();
+    std::printf("per word: %.3f ms at 100-300, %.3f ms at 800-1000; RSS %.1f MiB -> %.1f MiB\n", early, late,
+                memoryEarly, memoryLate);
+    EXPECT_EQ(1000, game.accepted());
+    EXPECT_LT(late, 2.0 * early + 0.5) << "a word costs more the longer the chain";
+    EXPECT_LT(memoryLate - memoryEarly, 8.0) << "memory grows with the chain";
+}

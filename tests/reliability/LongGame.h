@@ -1,0 +1,189 @@
+#pragma once
+// One very long game, played in this process through the game's own
+// buttons and typed text: a dictionary whose every reading is "かか" makes
+// any number of distinct words chain. Shared by the load test and the
+// long-game benchmark.
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "../TestSupport.h"
+#include "app/GameApplication.h"
+#include "app/LocalizedString.h"
+#include "dictionary/SqlHelper.h"
+#include "engine/Button.h"
+#include "engine/Device.h"
+#include "engine/Director.h"
+#include "engine/Endpoint.h"
+#include "engine/EventLog.h"
+#include "engine/Files.h"
+#include "engine/Settings.h"
+#include "engine/SpriteFrame.h"
+#include "engine/TextInput.h"
+#include "engine/TouchDispatcher.h"
+#include "engine/ads/Ads.h"
+#include "engine/host/DesktopHost.h"
+#include "engine/host/HostCalls.h"
+#include "game/MainScene.h"
+#include "platform/AdManager.h"
+#include "BuildSettings.h"
+
+namespace reliability {
+
+class LongGame {
+public:
+    static std::string word(int i) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "w%05d", i);
+        return buf;
+    }
+
+    // A game at width x height with a dictionary of `words` chaining words.
+    LongGame(int words, float width = 640, float height = 1136) : m_engine(width, height) {
+        engine::Device::setLanguage(engine::Language::English);
+        resetLocalizedStringCachesForTest();
+        SqlHelper::destroyInstance();
+        engine::setKeywordEndpointOverride("http://127.0.0.1:1/");
+        engine::host::unregisterAll();
+        engine::host::installDesktopHost({settings::kHostClass, settings::kAppVersion});
+        writeDictionary(m_engine.dataDir().string() + "/dictionary_master.db", words);
+        // Only what the load figures need: a log kept in memory would grow
+        // with the game and blur the memory figure.
+        engine::EventLog::setSink([this](const std::string& type, const engine::EventLog::Fields& fields, double) {
+            if (type != "sound") return;
+            for (const auto& f : fields)
+                if (f.first == "file") {
+                    const std::string file = f.second.asString();
+                    if (file.rfind("se_answer_right_", 0) == 0) ++m_right;
+                    if (file.rfind("se_answer_wrong_", 0) == 0) ++m_wrong;
+                }
+        });
+
+        // What the launch sets up, without its splash (which would move on
+        // to the title when its sounds are loaded).
+        m_app = std::make_unique<GameApplication>();
+        auto* files = engine::Files::getInstance();
+        for (const char* folder : {"Font", "Title", "Main", "Result", "System", "DB", "SE", "Text/en.lproj"})
+            files->addSearchPath(folder);
+        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("texture_system.plist", "texture_system.png");
+        engine::Settings::getInstance()->setBool("USER_DEFAULT_IS_FIRST_GAME", true);
+        auto* director = engine::Director::getInstance();
+        director->runWithScene(MainScene::createScene());
+        frames(30);
+        m_addWord = findButton(LocalizedString("BTN_TITLE_ADD_WORD", ""));
+        m_renderer = director->getRenderer();
+    }
+
+    ~LongGame() {
+        engine::Director::getInstance()->setRenderer(m_renderer);
+        engine::HttpClient::destroyInstance();
+        engine::Director::reset();
+        AdManager::destroyInstance();
+        engine::ads::PluginManager::getInstance()->unloadAll();
+        SqlHelper::destroyInstance();
+        engine::setKeywordEndpointOverride("");
+        engine::host::unregisterAll();
+        resetLocalizedStringCachesForTest();
+    }
+
+    // Plays words until `count` are accepted. drawEvery: draw one frame in
+    // every n words (0: never; the rest run without drawing, which keeps
+    // the game logic whole and skips only the pixels). False when a word
+    // was refused or a button could not be found.
+    bool playUntil(int count, int drawEvery) {
+        auto* director = engine::Director::getInstance();
+        while (m_right < count) {
+            if (!m_addWord) return false;
+            const int index = m_right + 1;
+            director->setRenderer(drawEvery > 0 && index % drawEvery == 0 ? m_renderer : nullptr);
+            const int before = m_right;
+            tap(m_addWord);
+            frames(16);  // the dialog scales in
+            if (!m_add) m_add = findButton(LocalizedString("BTN_TITLE_ADD", ""));
+            if (!m_add) return false;
+            director->getTextInput()->commitText(word(index));
+            tap(m_add);
+            if (m_right != before + 1 || m_wrong != 0) return false;
+        }
+        director->setRenderer(m_renderer);
+        return true;
+    }
+
+    // Mean cost of one whole frame (update and drawing) of the game screen.
+    double frameMilliseconds(int count) {
+        auto* director = engine::Director::getInstance();
+        director->setRenderer(m_renderer);
+        const auto start = std::chrono::steady_clock::now();
+        frames(count);
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / count;
+    }
+
+    static double residentMiB() {
+        long pages = 0, resident = 0;
+        if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+            std::fclose(f);
+        }
+        return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+    }
+
+    int accepted() const { return m_right; }
+
+private:
+    static void writeDictionary(const std::string& path, int words) {
+        sqlite3* db = nullptr;
+        sqlite3_open(path.c_str(), &db);
+        sqlite3_exec(db,
+                     "begin; create table word (name text, furigana text); create table db_version (version integer);"
+                     "insert into db_version values (1);",
+                     nullptr, nullptr, nullptr);
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(db, "insert into word values (?, 'かか')", -1, &insert, nullptr);
+        for (int i = 1; i <= words; ++i) {
+            const std::string w = word(i);
+            sqlite3_bind_text(insert, 1, w.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        sqlite3_exec(db, "create index word_name on word(name); commit;", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+
+    static engine::Button* findButton(const std::string& title, engine::Node* root = nullptr) {
+        if (!root) root = engine::Director::getInstance()->getRunningScene();
+        if (!root) return nullptr;
+        if (auto* b = dynamic_cast<engine::Button*>(root))
+            if (b->getTitleText() == title) return b;
+        for (engine::Node* child : root->getChildren())
+            if (engine::Button* found = findButton(title, child)) return found;
+        return nullptr;
+    }
+
+    void tap(engine::Node* node) {
+        const engine::Size size = node->getContentSize();
+        const engine::Vec2 centre = node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+        auto* touches = engine::Director::getInstance()->getTouchDispatcher();
+        touches->touchBegan(0, centre);
+        frames(1);
+        touches->touchEnded(0, centre);
+        frames(1);
+    }
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) engine::Director::getInstance()->mainLoop(1.0f / 60.0f);
+    }
+
+    testsupport::HeadlessEngine m_engine;
+    std::unique_ptr<GameApplication> m_app;
+    engine::Renderer* m_renderer = nullptr;
+    engine::Button* m_addWord = nullptr;  // owned by the scene, which lives as long as the game
+    engine::Button* m_add = nullptr;
+    int m_right = 0, m_wrong = 0;
+};
+
+}  // namespace reliability
