@@ -1,24 +1,20 @@
 // The cost of one frame of a game with a long history (1,000 words) against a
 // short one (10): an idle frame, and a frame in which a word is accepted (the
 // list reloads and scrolls). The ratios are printed last.
-#include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 
+#include "BenchSupport.h"
 #include "app/GameApplication.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/Files.h"
 #include "engine/Node.h"
-#include "engine/Renderer.h"
 #include "engine/Settings.h"
 #include "engine/SpriteFrame.h"
-#include "engine/View.h"
 #include "game/MainScene.h"
 #include "platform/AdManager.h"
 
@@ -26,16 +22,14 @@ using namespace engine;
 
 namespace {
 
-constexpr float kWinW = 640, kWinH = 1136;
 constexpr int kFrames = 120;
 
 // A running game scene whose history holds `words` accepted words.
 class Game {
 public:
-    explicit Game(long words) : m_view("bench", Size(kWinW, kWinH)) {
+    explicit Game(long words) {
         m_data = std::filesystem::temp_directory_path() / ("solochain-bench-" + std::to_string(::getpid()));
         std::filesystem::create_directories(m_data);
-        Director::reset();
         Settings::reset();
         auto* files = Files::getInstance();
         files->setResourceRoot(std::string(SOLOCHAIN_BINARY_DIR) + "/assets");
@@ -44,10 +38,7 @@ public:
             files->addSearchPath(folder);
         files->setWritablePath(m_data.string());
         Audio::initialize(true);
-        m_renderer = Renderer::createSoftware(static_cast<int>(kWinW), static_cast<int>(kWinH));
         Director* director = Director::getInstance();
-        director->setView(&m_view);
-        director->setRenderer(m_renderer.get());
         m_app = std::make_unique<GameApplication>();
         SpriteFrameCache::getInstance()->addSpriteFramesWithFile("texture_system.plist", "texture_system.png");
         Settings::getInstance()->setBool("USER_DEFAULT_IS_FIRST_GAME", true);
@@ -76,9 +67,8 @@ public:
     void frame() { Director::getInstance()->mainLoop(1.0f / 60); }
 
 private:
-    View m_view;
+    bench::Screen m_screen;
     std::filesystem::path m_data;
-    std::unique_ptr<Renderer> m_renderer;
     std::unique_ptr<GameApplication> m_app;
     MainScene* m_scene = nullptr;
 };
@@ -107,37 +97,13 @@ void acceptWordFrame(benchmark::State& state) {
 }
 BENCHMARK(acceptWordFrame)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(30);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                m_perFrame[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        for (const char* name : {"idleFrame", "acceptWordFrame"}) {
-            auto shortGame = m_perFrame.find(std::string(name) + "/10");
-            auto longGame = m_perFrame.find(std::string(name) + "/1000");
-            if (shortGame == m_perFrame.end()) shortGame = m_perFrame.find(std::string(name) + "/10/iterations:30");
-            if (longGame == m_perFrame.end()) longGame = m_perFrame.find(std::string(name) + "/1000/iterations:30");
-            if (shortGame != m_perFrame.end() && longGame != m_perFrame.end() && shortGame->second > 0)
-                std::printf("%s, 1000 words / 10 words: %.2f\n", name, longGame->second / shortGame->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> m_perFrame;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    bench::RatioReporter reporter({
+        {"idleFrame, 1000 words / 10 words", "idleFrame/1000", "idleFrame/10"},
+        {"acceptWordFrame, 1000 words / 10 words", "acceptWordFrame/1000/iterations:30",
+         "acceptWordFrame/10/iterations:30"},
+    });
+    return bench::runBenchmarks(argc, argv, reporter);
 }

@@ -4,7 +4,8 @@
 // stay flat as the chain grows. The arguments run in order on one game.
 #include <benchmark/benchmark.h>
 
-#include <memory>
+#include <algorithm>
+#include <chrono>
 
 #include "../tests/reliability/LongGame.h"
 
@@ -17,14 +18,19 @@ reliability::LongGame& game() {
 
 void FrameAtWord(benchmark::State& state) {
     const int words = static_cast<int>(state.range(0));
+    const int before = game().accepted();
+    const auto start = std::chrono::steady_clock::now();
     if (!game().playUntil(words, 10)) {
         state.SkipWithError("a word of the chain was refused");
         return;
     }
+    const double playing = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     game().frameMilliseconds(5);  // drawn once more after the frames without drawing
     for (auto _ : state) game().frameMilliseconds(1);
     state.counters["rss_MiB"] = reliability::LongGame::residentMiB();
     state.counters["words"] = game().accepted();
+    // What one turn costs on the way here (press, dialog, lookup, judging).
+    state.counters["turn_ms"] = playing / std::max(1, game().accepted() - before);
 }
 // Fixed iterations: each argument runs once, in order, on the same game.
 BENCHMARK(FrameAtWord)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(120);

@@ -1,26 +1,21 @@
 // The cost of one frame of a scrolling list, with a long game's history
 // (10,000 rows) against a short one (10 rows). The list only builds the rows
 // in view, so the two should cost about the same; the ratio is printed last.
-#include <benchmark/benchmark.h>
-
 #include <cmath>
-#include <cstdio>
-#include <map>
-#include <memory>
 #include <string>
 
+#include "BenchSupport.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Node.h"
-#include "engine/Renderer.h"
 #include "engine/TableView.h"
-#include "engine/View.h"
 
 using namespace engine;
 
 namespace {
 
-constexpr float kWinW = 640, kWinH = 1136;
+using bench::kWinH;
+using bench::kWinW;
 constexpr float kCellH = 0.1f * kWinH;
 constexpr int kFrames = 600;
 constexpr float kScrollPerFrame = 23;  // about a screen every half second
@@ -44,15 +39,12 @@ struct Rows : TableViewDataSource {
 };
 
 void scrollList(benchmark::State& state) {
-    View view("bench", Size(kWinW, kWinH));
-    std::unique_ptr<Renderer> renderer = Renderer::createSoftware(static_cast<int>(kWinW), static_cast<int>(kWinH));
-    Director::reset();
-    Director* director = Director::getInstance();
-    director->setView(&view);
-    director->setRenderer(renderer.get());
-
+    // Declared first, so that the list's rows outlast the screen's scene.
     Rows rows;
     rows.count = state.range(0);
+    bench::Screen screen;
+    Director* director = Director::getInstance();
+
     Scene* scene = Scene::create();
     TableView* table = TableView::create(&rows, Size(kWinW, kWinH - 400));
     table->setVerticalFillOrder(TableFillOrder::TopDown);
@@ -74,37 +66,12 @@ void scrollList(benchmark::State& state) {
     }
     state.counters["per_frame"] =
         benchmark::Counter(kFrames, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    Director::reset();
 }
 BENCHMARK(scrollList)->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond);
-
-// Prints the per-frame cost of the long list over that of the short one.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                m_perFrame[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        auto shortList = m_perFrame.find("scrollList/10"), longList = m_perFrame.find("scrollList/10000");
-        if (shortList != m_perFrame.end() && longList != m_perFrame.end() && shortList->second > 0)
-            std::printf("per-frame cost, 10000 rows / 10 rows: %.2f\n", longList->second / shortList->second);
-    }
-
-private:
-    std::map<std::string, double> m_perFrame;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    bench::RatioReporter reporter({{"per-frame cost, 10000 rows / 10 rows", "scrollList/10000", "scrollList/10"}});
+    return bench::runBenchmarks(argc, argv, reporter);
 }

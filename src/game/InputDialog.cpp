@@ -4,6 +4,7 @@
 #include <string>
 
 #include "BuildSettings.h"
+#include "app/DialogParts.h"
 #include "app/GameApplication.h"
 #include "app/LocalizedString.h"
 #include "dictionary/WordController.h"
@@ -14,9 +15,6 @@
 #include "engine/Endpoint.h"
 #include "engine/HttpClient.h"
 #include "engine/Label.h"
-#include "engine/Sprite.h"
-#include "engine/Touch.h"
-#include "engine/TouchDispatcher.h"
 #include "game/GameText.h"
 #include "game/ProgressIndicator.h"
 #include "rules/KStringUtils.h"
@@ -39,19 +37,6 @@ const char* errorTextKey(int error) {
     }
 }
 
-Button* makeButton(const Size& size, const Vec2& position, float fontSize, const char* titleKey) {
-    Button* button = Button::create("btn_common.png");
-    button->setScale9Enabled(true);
-    button->setContentSize(size);
-    button->setPosition(position);
-    button->setTouchEnabled(true);
-    button->setTitleFontName(kFont);
-    button->setTitleFontSize(fontSize);
-    button->setTitleColor(Color3(0, 0, 0));
-    button->setTitleText(LocalizedString(titleKey, ""));
-    return button;
-}
-
 }  // namespace
 
 InputDialog* InputDialog::create() { return createAutoreleased<InputDialog>(); }
@@ -64,17 +49,9 @@ bool InputDialog::init() {
     const Size win = Director::getInstance()->getWinSize();
     const float s = GameApplication::getInstance()->getScaleDisplay();
 
-    panel = Node::create();
-    panel->setPosition(0.5f * win.width, 0.6f * win.height);
     const Size panelSize(0.9f * win.width, 0.4f * win.height);
-    panel->setContentSize(panelSize);
-    addChild(panel);
+    panel = addDialogPanel(this, Vec2(0.5f * win.width, 0.6f * win.height), panelSize);
     const float pw = panelSize.width, ph = panelSize.height;
-
-    NineSliceSprite* background = NineSliceSprite::create("com_dialog.png");
-    background->setContentSize(Size(pw - 30, ph - 30));
-    background->setPosition(0, 0);
-    panel->addChild(background);
 
     Label* title = Label::createWithTTF(LocalizedString("INPUT_TITLE", ""), kFont, 42 * s);
     title->setPosition(0, 0.35f * ph);
@@ -104,15 +81,13 @@ bool InputDialog::init() {
     panel->addChild(errorLabel);
 
     const Size buttonSize(0.35f * pw, 0.2f * ph);
-    Button* close = makeButton(buttonSize, Vec2(-0.25f * pw, -0.275f * ph), 32 * s, "BTN_TITLE_CLOSE");
-    close->addTouchEventListener([this](Button*, ButtonEvent event) {
-        if (event != ButtonEvent::Ended) return;
+    Button* close = makeDialogButton(buttonSize, Vec2(-0.25f * pw, -0.275f * ph), 32 * s, "BTN_TITLE_CLOSE", [this] {
         Audio::getInstance()->playEffect("se_close.mp3", false, 1.0f, 0.0f, 1.0f);
         dismiss();
     });
     panel->addChild(close, 1);
 
-    Button* add = makeButton(buttonSize, Vec2(0.25f * pw, close->getPositionY()), 32 * s, "BTN_TITLE_ADD");
+    Button* add = makeDialogButton(buttonSize, Vec2(0.25f * pw, close->getPositionY()), 32 * s, "BTN_TITLE_ADD");
     add->setColor(kAddTint);
     add->addTouchEventListener([this](Button* sender, ButtonEvent event) {
         if (event == ButtonEvent::Ended) didInputWord();
@@ -123,17 +98,9 @@ bool InputDialog::init() {
 }
 
 void InputDialog::show(std::string requiredKana) {
-    auto* dispatcher = Director::getInstance()->getTouchDispatcher();
-    if (touchListener) {
-        // Shown again without a dismiss in between: keep a single listener.
-        dispatcher->removeListener(touchListener);
-        touchListener->release();
-    }
-    touchListener = TouchListener::create();
-    touchListener->setSwallowTouches(true);
-    touchListener->onBegan = [](Touch*, TouchEvent*) { return true; };
-    touchListener->retain();
-    dispatcher->addListenerWithSceneGraphPriority(touchListener, this);
+    // Shown again without a dismiss in between: keep a single listener.
+    removeListener(touchListener);
+    touchListener = addSwallowingListener(this);
 
     if (requiredKana.empty()) {
         hintLabel->setString(LocalizedString("INPUT_DETAIL_NON", ""));
@@ -144,17 +111,12 @@ void InputDialog::show(std::string requiredKana) {
     editBox->openKeyboard();
 
     setVisible(true);
-    panel->setScale(0);
-    panel->runAction(EaseBackOut::create(ScaleTo::create(0.25f, 1.0f)));
+    popIn(panel);
 }
 
 void InputDialog::dismiss() {
     if (editBox) editBox->closeKeyboard();
-    if (touchListener) {
-        Director::getInstance()->getTouchDispatcher()->removeListener(touchListener);
-        touchListener->release();
-        touchListener = nullptr;
-    }
+    removeListener(touchListener);
     setVisible(false);
 }
 

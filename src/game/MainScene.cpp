@@ -1,5 +1,6 @@
 #include "game/MainScene.h"
 
+#include "app/DialogParts.h"
 #include "app/GameApplication.h"
 #include "app/LocalizedString.h"
 #include "engine/Action.h"
@@ -28,6 +29,21 @@ const int kJudgeTag = 200;
 const int kJudgeZ = 200;
 
 void playEffect(const char* file) { Audio::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f); }
+
+// Even rows lean to the left edge, odd rows to the right. On the right the
+// bars are mirrored, so a bar anchored at its left end reaches to the left of
+// its group's origin there.
+struct RowSide {
+    float edge;     // x of the strips and their labels' anchor, in cell widths
+    float outward;  // -1 or 1: the way off the screen past this edge
+    bool mirrored;
+    TextHAlignment align;
+    Color3 wordTint, readingTint;
+};
+const RowSide kRowSides[2] = {
+    {0.0f, -1.0f, false, TextHAlignment::Left, Color3(224, 255, 255), Color3(110, 120, 120)},
+    {1.0f, 1.0f, true, TextHAlignment::Right, Color3(255, 250, 205), Color3(120, 120, 110)},
+};
 
 }  // namespace
 
@@ -103,34 +119,12 @@ bool MainScene::init() {
         removeChildByTag(kJudgeTag, true);
         inputDialog->show(tailKana);
     });
-    addWord->setTouchEnabled(false);
     addWord->setTitleText(LocalizedString("BTN_TITLE_ADD_WORD", ""));
     addWord->setTitleFontName(kFont);
     addWord->setTitleFontSize(32 * s);
     addWord->setTitleColor(Color3(0, 0, 0));
-    addWord->setScaleY(0);
     addChild(addWord);
-
-    // The ornaments slide from the middle to the button's ends, then the
-    // button opens and takes touches.
-    const Vec2 btn = addWord->getPosition();
-    const float btnW = addWord->getContentSize().width;
-    Sprite* left = Sprite::create("option_addword.png");
-    const float ornW = left->getContentSize().width;
-    left->setAnchorPoint(Vec2(0, 0.5f));
-    left->setPosition(btn.x - ornW, btn.y);
-    addChild(left, 1);
-    left->runAction(MoveTo::create(0.15f, Vec2(btn.x - btnW / 2, btn.y)));
-
-    Sprite* right = Sprite::create("option_addword.png");
-    right->setFlippedX(true);
-    right->setAnchorPoint(Vec2(1, 0.5f));
-    right->setPosition(btn.x + ornW, btn.y);
-    addChild(right, 1);
-    right->runAction(Sequence::create({MoveTo::create(0.15f, Vec2(btn.x + btnW / 2, btn.y)), CallFunc::create([addWord] {
-                                           addWord->setTouchEnabled(true);
-                                           addWord->runAction(ScaleTo::create(0.1f, 1.0f));
-                                       })}));
+    openBetweenOrnaments(this, addWord, "option_addword.png");
 
     AdManager::getInstance()->showBanner();
 
@@ -241,60 +235,54 @@ TableViewCell* MainScene::tableCellAtIndex(TableView*, long idx) {
     const float s = GameApplication::getInstance()->getScaleDisplay();
     const float cellW = cellSize.width, cellH = cellSize.height;
     const float barH = 0.6f * cellH;
-    const bool even = idx % 2 == 0;
+    const RowSide& side = kRowSides[idx % 2];
 
     TableViewCell* cell = TableViewCell::create();
 
-    // Even rows lean to the left edge, odd rows to the right; a mirrored bar
-    // anchored at its left end reaches to the left of its group's origin.
-    Node* wordGroup = Node::create();
-    const Vec2 wordHome(even ? 0 : cellW, 0.75f * barH);
-    wordGroup->setPosition(wordHome);
-    cell->addChild(wordGroup, 2);
+    // A strip: a bar with its text, in a group standing at the row's edge.
+    auto addStrip = [&](int z, float y, float barW, NineSliceSprite* bar, const Color3& tint, Label* label,
+                        float labelAnchorY) {
+        Node* group = Node::create();
+        group->setPosition(side.edge * cellW, y);
+        cell->addChild(group, z);
+
+        bar->setContentSize(Size(barW, barH));
+        bar->setAnchorPoint(Vec2(0, 0.5f));
+        bar->setPosition(0, 0);
+        bar->setColor(tint);
+        if (side.mirrored) bar->setFlippedX(true);
+        group->addChild(bar, 1);
+
+        label->setHorizontalAlignment(side.align);
+        label->setAnchorPoint(Vec2(side.edge, labelAnchorY));
+        label->setPosition(-side.outward * 0.05f * cellW, 0);
+        group->addChild(label, 2);
+        return group;
+    };
 
     NineSliceSprite* wordBar = NineSliceSprite::create("shiritoribar.png");
-    wordBar->setContentSize(Size(0.75f * cellW, barH));
-    wordBar->setAnchorPoint(Vec2(0, 0.5f));
-    wordBar->setPosition(0, 0);
     wordBar->setOpacity(230);
-    wordBar->setColor(even ? Color3(224, 255, 255) : Color3(255, 250, 205));
-    if (!even) wordBar->setFlippedX(true);
-    wordGroup->addChild(wordBar, 1);
-
     Label* wordLabel = Label::createWithTTF(word, kFont, 32 * s);
     wordLabel->setTextColor(Color4(0, 0, 0, 255));
-    wordLabel->setHorizontalAlignment(even ? TextHAlignment::Left : TextHAlignment::Right);
-    wordLabel->setAnchorPoint(Vec2(even ? 0.0f : 1.0f, 0.5f));
-    wordLabel->setPosition(even ? 0.05f * cellW : -0.05f * cellW, 0);
-    wordGroup->addChild(wordLabel, 2);
-
-    Node* readingGroup = Node::create();
-    const Vec2 readingHome(even ? 0 : cellW, 0.25f * barH);
-    readingGroup->setPosition(readingHome);
-    cell->addChild(readingGroup, 1);
+    const float wordW = 0.75f * cellW;
+    Node* wordGroup = addStrip(2, 0.75f * barH, wordW, wordBar, side.wordTint, wordLabel, 0.5f);
 
     NineSliceSprite* readingBar = NineSliceSprite::create("shiritoribar.png");
-    readingBar->setContentSize(Size(0.5f * cellW, barH));
     readingBar->setFlippedY(true);
-    readingBar->setAnchorPoint(Vec2(0, 0.5f));
-    readingBar->setPosition(0, 0);
-    readingBar->setColor(even ? Color3(110, 120, 120) : Color3(120, 120, 110));
-    if (!even) readingBar->setFlippedX(true);
-    readingGroup->addChild(readingBar, 1);
-
     Label* readingLabel = Label::createWithTTF(reading, kFont, 18 * s);
     readingLabel->setTextColor(Color4(255, 255, 255, 255));
-    readingLabel->setHorizontalAlignment(even ? TextHAlignment::Left : TextHAlignment::Right);
-    readingLabel->setAnchorPoint(Vec2(even ? 0.0f : 1.0f, 0.9f));
-    readingLabel->setPosition(even ? 0.05f * cellW : -0.05f * cellW, 0);
-    readingGroup->addChild(readingLabel, 2);
+    const float readingW = 0.5f * cellW;
+    Node* readingGroup = addStrip(1, 0.25f * barH, readingW, readingBar, side.readingTint, readingLabel, 0.9f);
 
-    // A row slides in only the first time it is built.
+    // A row slides in only the first time it is built: each strip from just
+    // beyond its edge, the reading after the word.
     if (newRowFlags.at(i).asBool()) {
         newRowFlags[i] = Value(false);
-        wordGroup->setPosition(even ? -0.75f * cellW : cellW + 0.75f * cellW, wordHome.y);
+        const Vec2 wordHome = wordGroup->getPosition();
+        wordGroup->setPosition(wordHome.x + side.outward * wordW, wordHome.y);
         wordGroup->runAction(MoveTo::create(0.1f, wordHome));
-        readingGroup->setPosition(even ? -0.5f * cellW : cellW + 0.5f * cellW, readingHome.y);
+        const Vec2 readingHome = readingGroup->getPosition();
+        readingGroup->setPosition(readingHome.x + side.outward * readingW, readingHome.y);
         readingGroup->runAction(Sequence::create({Delay::create(0.5f), MoveTo::create(0.1f, readingHome)}));
     }
     return cell;

@@ -3,32 +3,22 @@
 #include <string>
 #include <vector>
 
+#include "app/DialogParts.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
-#include "engine/Touch.h"
-#include "engine/TouchDispatcher.h"
 
 using namespace engine;
 
 ProgressIndicator* ProgressIndicator::create() { return createAutoreleased<ProgressIndicator>(); }
 
-ProgressIndicator::~ProgressIndicator() {
-    if (touchListener) {
-        Director::getInstance()->getTouchDispatcher()->removeListener(touchListener);
-        touchListener->release();
-    }
-}
+ProgressIndicator::~ProgressIndicator() { removeListener(touchListener); }
 
 bool ProgressIndicator::init() {
     if (!initWithColor(Color4(0, 0, 0, 128))) return false;
 
-    touchListener = TouchListener::create();
-    touchListener->setSwallowTouches(true);
-    touchListener->onBegan = [](Touch*, TouchEvent*) { return true; };
-    touchListener->retain();
-    Director::getInstance()->getTouchDispatcher()->addListenerWithSceneGraphPriority(touchListener, this);
+    touchListener = addSwallowingListener(this);
 
     const Size win = Director::getInstance()->getWinSize();
     Node* group = Node::create();

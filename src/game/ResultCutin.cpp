@@ -1,6 +1,7 @@
 #include "game/ResultCutin.h"
 
 #include "BuildSettings.h"
+#include "app/DialogParts.h"
 #include "app/Encription.h"
 #include "app/GameApplication.h"
 #include "app/LocalizedString.h"
@@ -12,7 +13,6 @@
 #include "engine/ScreenCapture.h"
 #include "engine/Settings.h"
 #include "engine/Sprite.h"
-#include "engine/Touch.h"
 #include "engine/TouchDispatcher.h"
 #include "game/GameText.h"
 #include "menus/ReviewDialog.h"
@@ -32,13 +32,6 @@ const char* const kShareImage = "solochain2_score.jpg";
 const int kReviewAtGame = 5;
 
 void playEffect(const char* file) { Audio::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f); }
-
-TouchListener* makeSwallowingListener() {
-    TouchListener* listener = TouchListener::create();
-    listener->setSwallowTouches(true);
-    listener->onBegan = [](Touch*, TouchEvent*) { return true; };
-    return listener;
-}
 
 void share(int score) {
     AdManager::getInstance()->hiddenBanner();
@@ -63,18 +56,9 @@ void share(int score) {
 
 ResultCutin* ResultCutin::create() { return createAutoreleased<ResultCutin>(); }
 
-ResultCutin::ResultCutin() {
-    touchListener = makeSwallowingListener();
-    touchListener->retain();
-    Director::getInstance()->getTouchDispatcher()->addListenerWithSceneGraphPriority(touchListener, this);
-}
+ResultCutin::ResultCutin() { touchListener = addSwallowingListener(this); }
 
-ResultCutin::~ResultCutin() {
-    if (touchListener) {
-        Director::getInstance()->getTouchDispatcher()->removeListener(touchListener);
-        touchListener->release();
-    }
-}
+ResultCutin::~ResultCutin() { removeListener(touchListener); }
 
 bool ResultCutin::init() {
     if (!initWithColor(Color4(0, 0, 0, 164))) return false;
@@ -187,29 +171,8 @@ void ResultCutin::show(int score, std::string message) {
                                             Director::getInstance()->replaceScene(TitleScene::createScene(true));
                                         })}));
         });
-        end->setTouchEnabled(false);
-        end->setScaleY(0);
         addChild(end, 1);
-
-        const Vec2 endPos = end->getPosition();
-        const float endW = end->getContentSize().width;
-        Sprite* left = Sprite::create("option_back.png");
-        const float ornW = left->getContentSize().width;
-        left->setAnchorPoint(Vec2(0, 0.5f));
-        left->setPosition(endPos.x - ornW, endPos.y);
-        addChild(left, 1);
-        left->runAction(MoveTo::create(0.15f, Vec2(endPos.x - endW / 2, endPos.y)));
-
-        Sprite* right = Sprite::create("option_back.png");
-        right->setFlippedX(true);
-        right->setAnchorPoint(Vec2(1, 0.5f));
-        right->setPosition(endPos.x + ornW, endPos.y);
-        addChild(right, 1);
-        right->runAction(Sequence::create({MoveTo::create(0.15f, Vec2(endPos.x + endW / 2, endPos.y)),
-                                           CallFunc::create([end] {
-                                               end->setTouchEnabled(true);
-                                               end->runAction(ScaleTo::create(0.1f, 1.0f));
-                                           })}));
+        openBetweenOrnaments(this, end, "option_back.png");
 
         playEffect("se_game_over.mp3");
         updateGameCenter(score);

@@ -3,15 +3,14 @@
 #include <string>
 
 #include "BuildSettings.h"
+#include "app/DialogParts.h"
 #include "app/GameApplication.h"
 #include "app/LocalizedString.h"
-#include "engine/Action.h"
 #include "engine/Audio.h"
 #include "engine/Button.h"
 #include "engine/Device.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
-#include "engine/Sprite.h"
 #include "engine/Touch.h"
 #include "engine/TouchDispatcher.h"
 #include "rules/KMathUtils.h"
@@ -61,81 +60,51 @@ CreditDialog* CreditDialog::create() {
     return nullptr;
 }
 
-CreditDialog::CreditDialog() {
-    touchListener = TouchListener::create();
-    touchListener->setSwallowTouches(true);
-    touchListener->onBegan = [](Touch*, TouchEvent*) { return true; };
-    touchListener->retain();
-    Director::getInstance()->getTouchDispatcher()->addListenerWithSceneGraphPriority(touchListener, this);
-}
+CreditDialog::CreditDialog() { touchListener = addSwallowingListener(this); }
 
-CreditDialog::~CreditDialog() {
-    if (touchListener) {
-        Director::getInstance()->getTouchDispatcher()->removeListener(touchListener);
-        touchListener->release();
-    }
-}
+CreditDialog::~CreditDialog() { removeListener(touchListener); }
 
 bool CreditDialog::init() {
     if (!initWithColor(Color4(0, 0, 0, 128))) return false;
     const Size win = Director::getInstance()->getWinSize();
     const float s = GameApplication::getInstance()->getScaleDisplay();
 
-    Node* contentNode = Node::create();
-    contentNode->setPosition(win.width / 2, win.height / 2);
     const Size content(0.9f * win.width, 0.4f * win.height);
-    contentNode->setContentSize(content);
-    addChild(contentNode);
-
-    NineSliceSprite* box = NineSliceSprite::create("com_dialog.png");
-    box->setContentSize(Size(content.width - 30, content.height - 30));
-    box->setPosition(0, 0);
-    contentNode->addChild(box);
+    Node* contentNode = addDialogPanel(this, Vec2(win.width / 2, win.height / 2), content);
 
     Label* title = makeCredit("CREDIT_TITLE", 42 * s);
     title->setPosition(0, 0.35f * content.height);
     contentNode->addChild(title);
     const float titleH = title->getContentSize().height;
 
-    Label* program = makeCredit("CREDIT_PROGRAM", 26 * s);
-    program->setAnchorPoint(Vec2(0.5f, 0));
-    program->setPosition(0, titleH);
-    contentNode->addChild(program);
-    addLink(program, settings::kMakerPage);
-    const float programY = program->getPositionY();
-    const float programH = program->getContentSize().height;
+    // The first credit stands on the title's height above the centre; each
+    // next one 1.5 of its predecessor's heights lower.
+    const struct {
+        const char* key;
+        const char* link;
+    } credits[] = {
+        {"CREDIT_PROGRAM", settings::kMakerPage},
+        {"CREDIT_ILLUST", nullptr},
+        {"CREDIT_VOICE", settings::kContributorSite},
+    };
+    const Label* above = nullptr;
+    for (const auto& credit : credits) {
+        Label* label = makeCredit(credit.key, 26 * s);
+        label->setAnchorPoint(Vec2(0.5f, 0));
+        label->setPosition(0, above ? above->getPositionY() - 1.5f * above->getContentSize().height : titleH);
+        contentNode->addChild(label);
+        if (credit.link) addLink(label, credit.link);
+        above = label;
+    }
 
-    Label* illust = makeCredit("CREDIT_ILLUST", 26 * s);
-    illust->setAnchorPoint(Vec2(0.5f, 0));
-    illust->setPosition(0, programY - 1.5f * programH);
-    contentNode->addChild(illust);
-    const float illustY = illust->getPositionY();
-    const float illustH = illust->getContentSize().height;
-
-    Label* voice = makeCredit("CREDIT_VOICE", 26 * s);
-    voice->setAnchorPoint(Vec2(0.5f, 0));
-    voice->setPosition(0, illustY - 1.5f * illustH);
-    contentNode->addChild(voice);
-    addLink(voice, settings::kContributorSite);
-
-    Button* close = Button::create("btn_common.png");
-    close->setScale9Enabled(true);
-    close->setContentSize(Size(0.35f * content.width, 0.08f * win.height));
-    close->setPosition(0, -0.32f * content.height);
-    close->setColor(Color3(204, 204, 204));
-    close->setTouchEnabled(true);
-    close->setTitleFontName(kFont);
-    close->setTitleFontSize(32 * s);
-    close->setTitleColor(Color3(0, 0, 0));
-    close->setTitleText(LocalizedString("BTN_TITLE_CLOSE", ""));
-    close->addTouchEventListener([this](Button*, ButtonEvent event) {
-        if (event != ButtonEvent::Ended) return;
+    Button* close = makeDialogButton(Size(0.35f * content.width, 0.08f * win.height), Vec2(0, -0.32f * content.height),
+                                     32 * s, "BTN_TITLE_CLOSE", [this] {
         Audio::getInstance()->playEffect("se_close.mp3", false, 1.0f, 0.0f, 1.0f);
         removeFromParent();
     });
+    close->setColor(Color3(204, 204, 204));
     contentNode->addChild(close, 1);
 
-    contentNode->setScale(0);
-    contentNode->runAction(EaseBackOut::create(ScaleTo::create(0.25f, 1.0f)));
+    popIn(contentNode);
     return true;
 }

@@ -1,15 +1,12 @@
 #include "menus/ManualDialog.h"
 
+#include "app/DialogParts.h"
 #include "app/GameApplication.h"
 #include "app/LocalizedString.h"
-#include "engine/Action.h"
 #include "engine/Audio.h"
 #include "engine/Button.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
-#include "engine/Sprite.h"
-#include "engine/Touch.h"
-#include "engine/TouchDispatcher.h"
 
 using namespace engine;
 
@@ -21,38 +18,17 @@ const char* const kFont = "mgenplus-2m-medium.ttf";
 
 ManualDialog* ManualDialog::create() { return createAutoreleased<ManualDialog>(); }
 
-ManualDialog::ManualDialog() {
-    touchListener = TouchListener::create();
-    touchListener->setSwallowTouches(true);
-    touchListener->onBegan = [](Touch*, TouchEvent*) { return true; };
-    touchListener->retain();
-    Director::getInstance()->getTouchDispatcher()->addListenerWithSceneGraphPriority(touchListener, this);
-}
+ManualDialog::ManualDialog() { touchListener = addSwallowingListener(this); }
 
-ManualDialog::~ManualDialog() {
-    if (touchListener) {
-        Director::getInstance()->getTouchDispatcher()->removeListener(touchListener);
-        touchListener->release();
-    }
-}
+ManualDialog::~ManualDialog() { removeListener(touchListener); }
 
 bool ManualDialog::init() {
     if (!initWithColor(Color4(0, 0, 0, 128))) return false;
     const Size win = Director::getInstance()->getWinSize();
     const float s = GameApplication::getInstance()->getScaleDisplay();
 
-    Node* contentNode = Node::create();
-    contentNode->setPosition(win.width / 2, win.height / 2);
     const Size content(0.9f * win.width, 0.9f * win.height);
-    contentNode->setContentSize(content);
-    addChild(contentNode);
-
-    // The 30-unit margin is fixed, not scaled: it only keeps the box's
-    // shadow inside the content area.
-    NineSliceSprite* box = NineSliceSprite::create("com_dialog.png");
-    box->setContentSize(Size(content.width - 30, content.height - 30));
-    box->setPosition(0, 0);
-    contentNode->addChild(box);
+    Node* contentNode = addDialogPanel(this, Vec2(win.width / 2, win.height / 2), content);
 
     // Bottom-anchored on the window's bottom edge with a box of the content
     // height, so top alignment starts the text 0.05 H below the content top.
@@ -65,24 +41,14 @@ bool ManualDialog::init() {
     text->setTextColor(Color4(255, 255, 255, 255));
     contentNode->addChild(text);
 
-    Button* close = Button::create("btn_common.png");
-    close->setScale9Enabled(true);
-    close->setContentSize(Size(0.35f * content.width, 0.08f * win.height));
-    close->setPosition(0, -0.42f * content.height);
-    close->setColor(Color3(204, 204, 204));
-    close->setTouchEnabled(true);
-    close->setTitleFontName(kFont);
-    close->setTitleFontSize(32 * s);
-    close->setTitleColor(Color3(0, 0, 0));
-    close->setTitleText(LocalizedString("BTN_TITLE_CLOSE", ""));
-    close->addTouchEventListener([this](Button*, ButtonEvent event) {
-        if (event != ButtonEvent::Ended) return;
+    Button* close = makeDialogButton(Size(0.35f * content.width, 0.08f * win.height), Vec2(0, -0.42f * content.height),
+                                     32 * s, "BTN_TITLE_CLOSE", [this] {
         Audio::getInstance()->playEffect("se_close.mp3", false, 1.0f, 0.0f, 1.0f);
         removeFromParent();
     });
+    close->setColor(Color3(204, 204, 204));
     contentNode->addChild(close, 1);
 
-    contentNode->setScale(0);
-    contentNode->runAction(EaseBackOut::create(ScaleTo::create(0.25f, 1.0f)));
+    popIn(contentNode);
     return true;
 }

@@ -324,3 +324,19 @@ TEST(Faults, MissingAssetStillPlays) {
         EXPECT_EQ(1, o.countEvents("\"key\":\"USER_DEFAULT_CLEAR_COUNT\",\"value\":1")) << file;
     }
 }
+
+// The program ends while the splash's worker is still loading sounds (a
+// script that ends at once; in a window, closing it at start-up): it exits
+// cleanly every time, without the worker meeting a torn-down engine.
+TEST(Faults, QuittingDuringTheSplashIsClean) {
+    TempDir dir("quit");
+    Game game = smallGame(dir);
+    game.program = std::string(SOLOCHAIN_BINARY_DIR) + "/solochain";
+    game.limit = std::chrono::seconds(20);
+    for (int run = 0; run < 30; ++run) {
+        fs::remove_all(game.dataDir);
+        const Outcome o = game.play("# nothing to do\n");
+        ASSERT_FALSE(o.timedOut) << "run " << run << " hung at exit";
+        ASSERT_EQ(0, o.status) << "run " << run << ": " << o.errors;
+    }
+}

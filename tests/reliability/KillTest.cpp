@@ -198,6 +198,8 @@ TEST(Kill, SettingsSurviveKillsAtRandomMoments) {
                         << describe(allowed.front()) << (allowed.size() > 1 ? "\nor " + describe(allowed.back()) : "");
         state = found;
     }
+    std::printf("%d runs: %d killed, %d flushes logged before the kills; an uncut run takes %.2f s\n", runs, cutShort,
+                flushesSeen, whole.seconds);
     // Most runs were cut short, and they were cut at moments with flushes in them.
     EXPECT_GT(cutShort, runs / 2);
     EXPECT_GT(flushesSeen, runs);

@@ -38,11 +38,18 @@ protected:
         box->setFont(font(), 24);
         box->setPlaceHolder("ことば");
         box->setDelegate(&recorder);
+        box->retain();  // so the destructor can reach it even after a test removed it
         box->setPosition(320, 500);
         scene->addChild(box);
         engine.frame();
     }
-    ~EditBoxTest() override { input()->setBackend(nullptr); }
+    ~EditBoxTest() override {
+        input()->setBackend(nullptr);
+        // The box outlives the recorder (the engine tears the scene down
+        // later) and may still commit pending romaji as it leaves.
+        box->setDelegate(nullptr);
+        box->release();
+    }
 
     static TextInput* input() { return Director::getInstance()->getTextInput(); }
     // The label that shows the text (or the placeholder).

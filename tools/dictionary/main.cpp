@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/ToolOptions.h"
 #include "DictionaryWriter.h"
 #include "Kana.h"
 #include "WordListReader.h"
@@ -51,22 +52,14 @@ int main(int argc, char** argv) {
     std::string input = kDefaultInput;
     std::string output;
     bool keywords = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--input" && i + 1 < argc) {
-            input = argv[++i];
-        } else if (arg == "--output" && i + 1 < argc) {
-            output = argv[++i];
-        } else if (arg == "--keywords") {
-            keywords = true;
-        } else if (arg == "--help" || arg == "-h") {
-            usage(stdout);
-            return 0;
-        } else {
-            usage(stderr);
-            return 2;
-        }
-    }
+    const int status = tooloptions::parse(argc, argv,
+                                          {
+                                              {"--input", [&](const char* v) { input = v; return true; }},
+                                              {"--output", [&](const char* v) { output = v; return true; }},
+                                              tooloptions::flag("--keywords", keywords),
+                                          },
+                                          usage);
+    if (status >= 0) return status;
     if (output.empty()) {
         usage(stderr);
         return 2;

@@ -60,14 +60,12 @@ std::string xmlEscape(const std::string& text) {
     return out;
 }
 
-std::string percentEncode(const std::string& text) {
+std::string percentEncode(const std::string& text, bool (*keep)(unsigned char)) {
     static const char* hex = "0123456789ABCDEF";
     std::string out;
     out.reserve(text.size() * 3);
     for (unsigned char c : text) {
-        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                                c == '-' || c == '.' || c == '_' || c == '~';
-        if (unreserved) {
+        if (keep(c)) {
             out += static_cast<char>(c);
         } else {
             out += '%';
@@ -76,6 +74,13 @@ std::string percentEncode(const std::string& text) {
         }
     }
     return out;
+}
+
+std::string percentEncode(const std::string& text) {
+    return percentEncode(text, [](unsigned char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+               c == '_' || c == '~';
+    });
 }
 
 std::string build(const std::string& base, const std::string& word, const std::vector<std::string>& readings) {

@@ -17,6 +17,8 @@ std::string xmlEscape(const std::string& text);
 
 // Every byte outside the URI unreserved set as %XX.
 std::string percentEncode(const std::string& text);
+// Every byte for which keep() is false as %XX.
+std::string percentEncode(const std::string& text, bool (*keep)(unsigned char));
 
 // `base` is the service's own address, "http://host:port", used for links.
 std::string build(const std::string& base, const std::string& word, const std::vector<std::string>& readings);

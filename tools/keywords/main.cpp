@@ -15,11 +15,13 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "../common/ToolOptions.h"
 #include "KeywordFeed.h"
 #include "KeywordStore.h"
 
@@ -44,22 +46,22 @@ void usage(FILE* to) {
                  SOLOCHAIN_KEYWORDS_DATA);
 }
 
+bool parsePort(const char* text, int& port) {
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (*text == '\0' || *end != '\0' || value < 0 || value > 65535) {
+        std::fprintf(stderr, "solochain-keywords: bad port %s\n", text);
+        return false;
+    }
+    port = static_cast<int>(value);
+    return true;
+}
+
 // Paths come from the client: anything but printable ASCII is written as %XX
 // so a request cannot forge or break log lines.
 std::string loggable(const std::string& text) {
     if (text.empty()) return "-";
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (c > 0x20 && c < 0x7F && c != '%') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 0x0F];
-        }
-    }
-    return out;
+    return KeywordFeed::percentEncode(text, [](unsigned char c) { return c > 0x20 && c < 0x7F && c != '%'; });
 }
 
 void logRequest(const httplib::Request& req, const httplib::Response& res) {
@@ -106,28 +108,14 @@ int main(int argc, char** argv) {
     std::string address = "127.0.0.1";
     int port = 8690;
     std::string data = SOLOCHAIN_KEYWORDS_DATA;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--listen" && i + 1 < argc) {
-            address = argv[++i];
-        } else if (arg == "--port" && i + 1 < argc) {
-            char* end = nullptr;
-            const long value = std::strtol(argv[++i], &end, 10);
-            if (*argv[i] == '\0' || *end != '\0' || value < 0 || value > 65535) {
-                std::fprintf(stderr, "solochain-keywords: bad port %s\n", argv[i]);
-                return 2;
-            }
-            port = static_cast<int>(value);
-        } else if (arg == "--data" && i + 1 < argc) {
-            data = argv[++i];
-        } else if (arg == "--help" || arg == "-h") {
-            usage(stdout);
-            return 0;
-        } else {
-            usage(stderr);
-            return 2;
-        }
-    }
+    const int status = tooloptions::parse(argc, argv,
+                                          {
+                                              {"--listen", [&](const char* v) { address = v; return true; }},
+                                              {"--port", [&](const char* v) { return parsePort(v, port); }},
+                                              {"--data", [&](const char* v) { data = v; return true; }},
+                                          },
+                                          usage);
+    if (status >= 0) return status;
 
     KeywordStore store(data);
     std::string error;

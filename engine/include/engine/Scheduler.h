@@ -36,6 +36,10 @@ public:
     // Advances timers by dt.
     void update(float dt);
 
+    // Drops every timer and everything queued. The object itself stays, so a
+    // worker that still holds it may go on queueing (the director's reset).
+    void clear();
+
 private:
     struct Timer;
     std::vector<std::unique_ptr<Timer>> m_timers;

@@ -66,11 +66,13 @@ void Director::reset() {
     d->m_afterDraw.clear();
     AutoreleasePool::drain();
     // Fresh managers; the old ones release what is left in them (the new
-    // ones are already in place for the destructors this runs).
+    // ones are already in place for the destructors this runs). The
+    // scheduler is emptied in place instead.
     d->m_textInput.reset(new TextInput());
     d->m_touches.reset(new TouchDispatcher());
     d->m_actions.reset(new ActionManager());
-    d->m_scheduler.reset(new Scheduler());
+    // Kept, not replaced: a worker may be queueing into it right now.
+    d->m_scheduler->clear();
     AutoreleasePool::drain();
     d->m_view = nullptr;
     d->m_renderer = nullptr;

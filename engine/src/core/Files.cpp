@@ -43,8 +43,10 @@ std::string homeDirectory() {
 }  // namespace
 
 Files* Files::getInstance() {
-    static Files files;
-    return &files;
+    // Never destroyed: a worker still loading when the program ends (the
+    // splash's sound preload) must not meet a destroyed instance.
+    static Files* files = new Files();
+    return files;
 }
 
 // Kept absolute: a full path handed back by the lookup must not resolve

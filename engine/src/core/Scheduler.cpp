@@ -87,6 +87,18 @@ int Scheduler::runMainThreadQueue() {
     return static_cast<int>(batch.size());
 }
 
+void Scheduler::clear() {
+    // Destroyed after the swap, outside the lock: what they release may
+    // schedule or queue again.
+    std::vector<std::unique_ptr<Timer>> timers;
+    timers.swap(m_timers);
+    std::vector<std::function<void()>> queue;
+    {
+        std::lock_guard<std::mutex> lock(m_queueMutex);
+        queue.swap(m_queue);
+    }
+}
+
 size_t Scheduler::pendingMainThreadCount() const {
     std::lock_guard<std::mutex> lock(m_queueMutex);
     return m_queue.size();

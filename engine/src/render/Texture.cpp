@@ -99,8 +99,15 @@ void Texture::releaseGpuCopiesFor(void* sdlRenderer) {
 
 namespace {
 
+// Lets go of what the cache still holds when the program ends, so that a
+// leak checker sees only real leaks; a texture still used elsewhere stays.
+struct ReleaseCacheAtExit {
+    ~ReleaseCacheAtExit() { TextureCache::getInstance()->removeAll(); }
+};
+
 std::map<std::string, Texture*>& cachedTextures() {
     static auto& textures = *new std::map<std::string, Texture*>();  // each retained; never destroyed
+    static ReleaseCacheAtExit releaseAtExit;
     return textures;
 }
 

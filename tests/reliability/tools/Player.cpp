@@ -2,12 +2,17 @@
 // hook starts it, so reliability scripts can drive whole games in a process
 // of their own (and be killed, or run under valgrind) whatever the desktop
 // program's default start does.
+#include <chrono>
 #include <iostream>
+#include <string>
+#include <thread>
 
 #include "CommandLine.h"
 #include "HeadlessRunner.h"
 #include "app/StartupHook.h"
 #include "engine/Application.h"
+#include "engine/Director.h"
+#include "engine/Node.h"
 
 int main(int argc, char** argv) {
     Options options;
@@ -20,6 +25,19 @@ int main(int argc, char** argv) {
     const int status = runner.run([] {
         startupHook();
         engine::Application::getInstance()->applicationDidFinishLaunching();
+        // The splash hands over to the title when its sounds are loaded, on a
+        // real thread: wait for it in real time, so that a script's timing
+        // counts from the title however fast the machine (or slow valgrind).
+        engine::Director* director = engine::Director::getInstance();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < deadline) {
+            engine::Scene* scene = director->getRunningScene();
+            if (scene && !scene->getChildren().empty() &&
+                std::string(scene->getChildren().front()->getTypeName()) == "TitleScene")
+                break;
+            director->mainLoop(1.0f / 60.0f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     });
     if (status != 0) std::cerr << "reliability-player: " << runner.error() << "\n";
     return status;

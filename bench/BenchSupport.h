@@ -1,0 +1,88 @@
+#pragma once
+// Shared by the benchmark programs: a headless screen of the game's size,
+// and a console report that ends with ratios of the runs' times.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/Director.h"
+#include "engine/Renderer.h"
+#include "engine/View.h"
+
+namespace bench {
+
+constexpr float kWinW = 640, kWinH = 1136;
+
+// The director drawing into a software renderer of kWinW x kWinH, from a
+// fresh start. The director is reset again when the screen goes, before its
+// renderer and view.
+class Screen {
+public:
+    Screen()
+        : m_view("bench", engine::Size(kWinW, kWinH)),
+          m_renderer(engine::Renderer::createSoftware(static_cast<int>(kWinW), static_cast<int>(kWinH))) {
+        engine::Director::reset();
+        engine::Director* director = engine::Director::getInstance();
+        director->setView(&m_view);
+        director->setRenderer(m_renderer.get());
+    }
+    ~Screen() { engine::Director::reset(); }
+    Screen(const Screen&) = delete;
+    Screen& operator=(const Screen&) = delete;
+
+private:
+    engine::View m_view;
+    std::unique_ptr<engine::Renderer> m_renderer;
+};
+
+// One line printed after the report: label, then the time per iteration of
+// run `over` divided by that of run `under` (full run names, such as
+// "scrollList/10000"). A ratio whose runs did not both run is left out.
+struct Ratio {
+    std::string label;
+    std::string over, under;
+};
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    explicit RatioReporter(std::vector<Ratio> ratios) : m_ratios(std::move(ratios)) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+                m_perIteration[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        for (const Ratio& ratio : m_ratios) {
+            const auto over = m_perIteration.find(ratio.over), under = m_perIteration.find(ratio.under);
+            if (over != m_perIteration.end() && under != m_perIteration.end() && under->second > 0)
+                std::printf("%s: %.2f\n", ratio.label.c_str(), over->second / under->second);
+        }
+    }
+
+protected:
+    // Seconds of wall time per iteration, by full run name.
+    std::map<std::string, double> m_perIteration;
+
+private:
+    std::vector<Ratio> m_ratios;
+};
+
+// The body of main: runs the benchmarks picked on the command line and
+// reports through reporter.
+inline int runBenchmarks(int argc, char** argv, benchmark::BenchmarkReporter& reporter) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
+
+}  // namespace bench

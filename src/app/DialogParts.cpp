@@ -1,0 +1,105 @@
+#include "app/DialogParts.h"
+
+#include <utility>
+
+#include "app/LocalizedString.h"
+#include "engine/Action.h"
+#include "engine/Button.h"
+#include "engine/Director.h"
+#include "engine/Node.h"
+#include "engine/Sprite.h"
+#include "engine/Touch.h"
+#include "engine/TouchDispatcher.h"
+
+using namespace engine;
+
+namespace {
+
+const char* const kFont = "mgenplus-2m-medium.ttf";
+
+}  // namespace
+
+TouchListener* makeSwallowingListener() {
+    TouchListener* listener = TouchListener::create();
+    listener->setSwallowTouches(true);
+    listener->onBegan = [](Touch*, TouchEvent*) { return true; };
+    return listener;
+}
+
+TouchListener* addSwallowingListener(Node* owner) {
+    TouchListener* listener = makeSwallowingListener();
+    listener->retain();
+    Director::getInstance()->getTouchDispatcher()->addListenerWithSceneGraphPriority(listener, owner);
+    return listener;
+}
+
+void removeListener(TouchListener*& listener) {
+    if (!listener) return;
+    Director::getInstance()->getTouchDispatcher()->removeListener(listener);
+    listener->release();
+    listener = nullptr;
+}
+
+Node* addDialogPanel(Node* parent, const Vec2& position, const Size& size) {
+    Node* panel = Node::create();
+    panel->setPosition(position);
+    panel->setContentSize(size);
+    parent->addChild(panel);
+
+    // The 30-unit margin is fixed, not scaled: it only keeps the frame's
+    // shadow inside the box.
+    NineSliceSprite* frame = NineSliceSprite::create("com_dialog.png");
+    frame->setContentSize(Size(size.width - 30, size.height - 30));
+    frame->setPosition(0, 0);
+    panel->addChild(frame);
+    return panel;
+}
+
+void popIn(Node* panel) {
+    panel->setScale(0);
+    panel->runAction(EaseBackOut::create(ScaleTo::create(0.25f, 1.0f)));
+}
+
+Button* makeDialogButton(const Size& size, const Vec2& position, float fontSize, const char* titleKey,
+                         std::function<void()> onEnded) {
+    Button* button = Button::create("btn_common.png");
+    button->setScale9Enabled(true);
+    button->setContentSize(size);
+    button->setPosition(position);
+    button->setTouchEnabled(true);
+    button->setTitleFontName(kFont);
+    button->setTitleFontSize(fontSize);
+    button->setTitleColor(Color3(0, 0, 0));
+    button->setTitleText(LocalizedString(titleKey, ""));
+    if (onEnded) {
+        button->addTouchEventListener([onEnded = std::move(onEnded)](Button*, ButtonEvent event) {
+            if (event == ButtonEvent::Ended) onEnded();
+        });
+    }
+    return button;
+}
+
+void openBetweenOrnaments(Node* parent, Button* button, const char* ornamentImage) {
+    button->setTouchEnabled(false);
+    button->setScaleY(0);
+
+    const Vec2 centre = button->getPosition();
+    const float halfWidth = button->getContentSize().width / 2;
+    Sprite* left = Sprite::create(ornamentImage);
+    const float ornamentWidth = left->getContentSize().width;
+    left->setAnchorPoint(Vec2(0, 0.5f));
+    left->setPosition(centre.x - ornamentWidth, centre.y);
+    parent->addChild(left, 1);
+    left->runAction(MoveTo::create(0.15f, Vec2(centre.x - halfWidth, centre.y)));
+
+    Sprite* right = Sprite::create(ornamentImage);
+    right->setFlippedX(true);
+    right->setAnchorPoint(Vec2(1, 0.5f));
+    right->setPosition(centre.x + ornamentWidth, centre.y);
+    parent->addChild(right, 1);
+    right->runAction(Sequence::create({MoveTo::create(0.15f, Vec2(centre.x + halfWidth, centre.y)),
+                                       CallFunc::create([button] {
+                                           button->setTouchEnabled(true);
+                                           button->runAction(ScaleTo::create(0.1f, 1.0f));
+                                       })}));
+}

@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "app/DialogParts.h"
+#include "engine/Director.h"
+#include "engine/Node.h"
+#include "engine/Touch.h"
+#include "engine/TouchDispatcher.h"
+
+namespace {
+
+// A modal layer over a node that counts the touches it gets: while the layer
+// holds its listener nothing reaches the node; once the listener is removed
+// (the pointer cleared, a second removal harmless) touches go through again.
+TEST(DialogParts, SwallowingListenerBlocksWhatIsBehindUntilRemoved) {
+    testsupport::HeadlessEngine engine;
+    auto* director = engine::Director::getInstance();
+    auto* dispatcher = director->getTouchDispatcher();
+    engine::Scene* scene = engine::Scene::create();
+    engine::Node* behind = engine::Node::create();
+    engine::Node* modal = engine::Node::create();
+    scene->addChild(behind, 0);
+    scene->addChild(modal, 1);
+    director->runWithScene(scene);
+    engine.frame();
+
+    int reached = 0;
+    engine::TouchListener* counter = engine::TouchListener::create();
+    counter->onBegan = [&reached](engine::Touch*, engine::TouchEvent*) {
+        ++reached;
+        return true;
+    };
+    dispatcher->addListenerWithSceneGraphPriority(counter, behind);
+
+    engine::TouchListener* listener = addSwallowingListener(modal);
+    ASSERT_NE(nullptr, listener);
+    EXPECT_TRUE(dispatcher->hasListener(listener));
+    engine.tap(10, 10);
+    engine.tap(300, 900);
+    EXPECT_EQ(0, reached) << "a touch got past the modal layer";
+
+    removeListener(listener);
+    EXPECT_EQ(nullptr, listener);
+    removeListener(listener);
+    engine.tap(10, 10);
+    EXPECT_EQ(1, reached) << "the removed listener still swallows";
+}
+
+}  // namespace
