@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "BuildSettings.h"
+#include "GameTestSupport.h"
 #include "TestSupport.h"
 #include "app/GameApplication.h"
 #include "app/LocalizedString.h"
@@ -91,12 +92,7 @@ protected:
 
     void TearDown() override {
         engine::Director::reset();
-        AdManager::destroyInstance();
-        engine::ads::PluginManager::getInstance()->unloadAll();
-        SqlHelper::destroyInstance();
-        engine::setKeywordEndpointOverride("");
-        engine::host::unregisterAll();
-        resetLocalizedStringCachesForTest();
+        testsupport::resetGameState();
     }
 
     void enableDrawing() { engine::Director::getInstance()->setRenderer(engine.renderer()); }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "../GameTestSupport.h"
 #include "../TestSupport.h"
 #include "app/GameApplication.h"
 #include "app/LocalizedString.h"
@@ -82,12 +83,7 @@ public:
         engine::Director::getInstance()->setRenderer(m_renderer);
         engine::HttpClient::destroyInstance();
         engine::Director::reset();
-        AdManager::destroyInstance();
-        engine::ads::PluginManager::getInstance()->unloadAll();
-        SqlHelper::destroyInstance();
-        engine::setKeywordEndpointOverride("");
-        engine::host::unregisterAll();
-        resetLocalizedStringCachesForTest();
+        testsupport::resetGameState();
     }
 
     // Plays words until `count` are accepted. drawEvery: draw one frame in

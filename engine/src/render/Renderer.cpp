@@ -21,6 +21,8 @@ struct Renderer::Impl {
     bool keptValid = false;
 
     std::vector<uint8_t> readTarget() const;
+    // One quad in world coordinates (y up); no texture draws it solid.
+    void drawQuad(SDL_Texture* texture, const Vec2 corners[4], const Vec2 uvs[4], const Color4& color);
 
     int outputWidth() const {
         int w = 0, h = 0;
@@ -96,32 +98,27 @@ void Renderer::clear(const Color4& c) {
 void Renderer::drawTexturedQuad(Texture* texture, const Vec2 corners[4], const Vec2 uvs[4], const Color4& color) {
     if (!texture) return;
     auto* native = static_cast<SDL_Texture*>(texture->nativeTextureFor(m_impl->renderer));
-    if (!native) return;
-    const float h = static_cast<float>(height());
+    if (native) m_impl->drawQuad(native, corners, uvs, color);
+}
+
+void Renderer::drawSolidQuad(const Vec2 corners[4], const Color4& color) {
+    SDL_SetRenderDrawBlendMode(m_impl->renderer, SDL_BLENDMODE_BLEND);
+    m_impl->drawQuad(nullptr, corners, nullptr, color);
+}
+
+void Renderer::Impl::drawQuad(SDL_Texture* texture, const Vec2 corners[4], const Vec2 uvs[4], const Color4& color) {
+    const float h = static_cast<float>(outputHeight());
     const SDL_Color col = toSdl(color);
     SDL_Vertex v[4];
     for (int i = 0; i < 4; ++i) {
         v[i].position = SDL_FPoint{corners[i].x, h - corners[i].y};
         v[i].color = col;
         // Coordinates outside [0, 1] misdraw; the callers never need them.
-        v[i].tex_coord = SDL_FPoint{std::clamp(uvs[i].x, 0.0f, 1.0f), std::clamp(uvs[i].y, 0.0f, 1.0f)};
+        v[i].tex_coord = uvs ? SDL_FPoint{std::clamp(uvs[i].x, 0.0f, 1.0f), std::clamp(uvs[i].y, 0.0f, 1.0f)}
+                             : SDL_FPoint{0, 0};
     }
     static const int indices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(m_impl->renderer, native, v, 4, indices, 6);
-}
-
-void Renderer::drawSolidQuad(const Vec2 corners[4], const Color4& color) {
-    const float h = static_cast<float>(height());
-    const SDL_Color col = toSdl(color);
-    SDL_Vertex v[4];
-    for (int i = 0; i < 4; ++i) {
-        v[i].position = SDL_FPoint{corners[i].x, h - corners[i].y};
-        v[i].color = col;
-        v[i].tex_coord = SDL_FPoint{0, 0};
-    }
-    static const int indices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_SetRenderDrawBlendMode(m_impl->renderer, SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(m_impl->renderer, nullptr, v, 4, indices, 6);
+    SDL_RenderGeometry(renderer, texture, v, 4, indices, 6);
 }
 
 void Renderer::pushClip(const Rect& worldRect) {
