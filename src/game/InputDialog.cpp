@@ -163,7 +163,9 @@ void InputDialog::showErrorMes(InputDialogErrorType error) {
 
 std::string InputDialog::keywordUrl(const std::string& word) {
     const std::string& overrideEndpoint = keywordEndpointOverride();
-    const std::string endpoint = overrideEndpoint.empty() ? std::string(settings::kKeywordEndpoint) : overrideEndpoint;
+    std::string endpoint = overrideEndpoint.empty() ? std::string(settings::kKeywordEndpoint) : overrideEndpoint;
+    // The path follows the host: an endpoint given as "http://host:port" still works.
+    if (!endpoint.empty() && endpoint.back() != '/') endpoint += '/';
     return endpoint + "keyword?word=" + HttpClient::escape(word) + "&mode=rss&ie=utf8";
 }
 

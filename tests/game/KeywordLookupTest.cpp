@@ -188,6 +188,12 @@ TEST_F(KeywordLookupTest, TheWordTravelsPercentEncoded) {
     const std::string word = "a&b #?c=ん";
     EXPECT_EQ(server.endpoint() + "keyword?word=a%26b%20%23%3Fc%3D%E3%82%93&mode=rss&ie=utf8",
               InputDialog::keywordUrl(word));
+    // An endpoint written without its closing slash names the same place.
+    std::string bare = server.endpoint();
+    bare.pop_back();
+    engine::setKeywordEndpointOverride(bare);
+    EXPECT_EQ(server.endpoint() + "keyword?word=a&mode=rss&ie=utf8", InputDialog::keywordUrl("a"));
+    engine::setKeywordEndpointOverride(server.endpoint());
     startGame();
     submit(word);
     waitForAnswer();
