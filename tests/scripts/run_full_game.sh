@@ -20,10 +20,8 @@ stop_service() {
 }
 trap stop_service EXIT
 
-fail() {
-    echo "full game: $*" >&2
-    exit 1
-}
+name="full game"
+source "$(dirname "$0")/checks.sh"
 
 # The service prints "listening on ADDR:PORT" first; --port 0 picks a free port.
 "$keywords" --listen 127.0.0.1 --port 0 >"$out/keywords.out" 2>"$out/keywords.err" &
@@ -48,15 +46,6 @@ events="$out/run/events.jsonl"
 # Each check compares one kind of event, in order, from the title's start
 # button on.
 game_events="$(sed -n '/"type":"sound","file":"se_start.mp3"/,$p' "$events")"
-expect_sequence() {
-    local what="$1" expected="$2" actual="$3"
-    if [[ "$expected" != "$actual" ]]; then
-        echo "full game: $what differ" >&2
-        diff <(echo "$expected") <(echo "$actual") >&2 || true
-        exit 1
-    fi
-}
-
 sounds="$(sed -n 's/.*"type":"sound","file":"\([^"]*\)".*/\1/p' <<<"$game_events")"
 right="se_answer_right_0.mp3"
 expected_sounds="se_start.mp3

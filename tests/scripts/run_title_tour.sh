@@ -8,10 +8,8 @@ game="$1"
 script="$2"
 out="$3"
 
-fail() {
-    echo "title tour: $*" >&2
-    exit 1
-}
+name="title tour"
+source "$(dirname "$0")/checks.sh"
 
 rm -rf "$out"
 mkdir -p "$out/run" "$out/data"
@@ -23,15 +21,6 @@ SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-dummy}" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-
 
 events="$out/run/events.jsonl"
 [[ -s "$events" ]] || fail "no events.jsonl"
-
-expect_sequence() {
-    local what="$1" expected="$2" actual="$3"
-    if [[ "$expected" != "$actual" ]]; then
-        echo "title tour: $what differ" >&2
-        diff <(echo "$expected") <(echo "$actual") >&2 || true
-        exit 1
-    fi
-}
 
 # Sounds with the effects volume in force: the sound-on confirmation starts
 # while the volume is still 0.
