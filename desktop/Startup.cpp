@@ -8,18 +8,12 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "app/StartupHook.h"
 #include "engine/Application.h"
 #include "engine/Device.h"
-#include "engine/Director.h"
-#include "engine/Endpoint.h"
 #include "engine/Files.h"
-#include "engine/Label.h"
-#include "engine/Node.h"
-#include "engine/Sprite.h"
-#include "engine/Texture.h"
-#include "engine/Touch.h"
-#include "engine/TouchDispatcher.h"
 #include "engine/ads/Ads.h"
+#include "game/KeywordEndpoint.h"
 
 namespace {
 
@@ -52,9 +46,10 @@ void prepareEngine(const Options& o) {
     if (!o.lang.empty()) engine::Device::setLanguage(engine::Device::languageFromCode(o.lang));
     engine::Log::setVerbose(o.verbose);
     engine::ads::setPlaceholdersEnabled(o.showAds);
-    engine::setKeywordEndpointOverride(o.keywordEndpoint);
+    setKeywordEndpoint(o.keywordEndpoint);
 }
 
 void startApplication() {
-    if (engine::Application* app = engine::Application::getInstance()) app->applicationDidFinishLaunching();
+    startupHook();
+    if (engine::Application* app = engine::Application::getInstance()) app->launch();
 }

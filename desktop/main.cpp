@@ -1,9 +1,6 @@
 #include <iostream>
 
 #include "CommandLine.h"
-#include "app/StartupHook.h"
-#include "engine/Application.h"
-#include "engine/Device.h"
 #include "HeadlessRunner.h"
 #include "WindowRunner.h"
 
@@ -18,10 +15,6 @@ int main(int argc, char** argv) {
         std::cout << usageText();
         return 0;
     }
-    // The game exists before the window, so that it can choose the window's buffers.
-    engine::Log::setVerbose(options.verbose);
-    startupHook();
-    if (engine::Application* app = engine::Application::getInstance()) app->initContextAttributes();
     if (options.headless) {
         HeadlessRunner runner(options);
         const int status = runner.run();

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "engine/EngineContext.h"
 #include "engine/Files.h"
 
 namespace {
@@ -12,8 +13,6 @@ namespace {
 const char* const kAssetName = "dictionary_master.db";
 // A working copy older than this is replaced by the asset.
 const int kExpectedVersion = 1;
-
-SqlHelper* s_instance = nullptr;
 
 struct FileCloser {
     void operator()(FILE* f) const { std::fclose(f); }
@@ -65,16 +64,11 @@ void replaceFile(const std::string& path, const std::string& bytes) {
 }  // namespace
 
 SqlHelper* SqlHelper::getInstance() {
-    if (!s_instance) {
-        s_instance = new SqlHelper();
-        s_instance->setupInternal(kAssetName, true);
-    }
-    return s_instance;
-}
-
-void SqlHelper::destroyInstance() {
-    delete s_instance;
-    s_instance = nullptr;
+    return &engine::EngineContext::current().singleton<SqlHelper>([] {
+        auto helper = std::make_unique<SqlHelper>();
+        helper->setupInternal(kAssetName, true);
+        return helper;
+    });
 }
 
 void SqlHelper::createDB() { setupInternal(kAssetName, false); }

@@ -151,7 +151,7 @@ TEST(DirectorTest, TimersFireAfterTheirDelayAndRepeatAsAsked) {
     EXPECT_FALSE(scheduler->isScheduled(&owner, "tick"));
 }
 
-TEST(DirectorTest, ResetDestroysScenesOverlayAndPendingObjects) {
+TEST(DirectorTest, DroppingTheContextDestroysScenesOverlayAndPendingObjects) {
     int destroyed = 0;
     {
         testsupport::HeadlessEngine engine;
@@ -162,10 +162,9 @@ TEST(DirectorTest, ResetDestroysScenesOverlayAndPendingObjects) {
         Scene* pending = Scene::create();
         pending->addChild(ProbeNode::make("pending", nullptr, &destroyed));
         Director::getInstance()->replaceScene(pending);
-        Director::reset();
-        EXPECT_EQ(destroyed, 4);
-        EXPECT_EQ(Director::getInstance()->getRunningScene(), nullptr);
+        EXPECT_EQ(destroyed, 0);
     }
+    EXPECT_EQ(destroyed, 4);
 }
 
 }  // namespace

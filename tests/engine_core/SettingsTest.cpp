@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
+#include "engine/EngineContext.h"
 #include "engine/EventLog.h"
 #include "engine/Files.h"
 #include "engine/Settings.h"
@@ -36,6 +38,8 @@ class SettingsTest : public ::testing::Test {
 protected:
     fs::path dir;
     std::vector<std::string> events;
+    std::unique_ptr<EngineContext> context;
+    std::unique_ptr<Settings> store;
 
     void SetUp() override {
         dir = fs::temp_directory_path() /
@@ -43,20 +47,21 @@ protected:
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
+        context = std::make_unique<EngineContext>(GameApplication::engineConfig());
         Files::getInstance()->setWritablePath(dir.string());
-        Settings::reset();
+        reload();
         EventLog::setSink([this](const std::string& type, const EventLog::Fields& f, double t) {
             events.push_back(EventLog::toJsonLine(type, f, t));
         });
     }
     void TearDown() override {
-        EventLog::setSink(nullptr);
-        Settings::reset();
+        store.reset();
+        context.reset();
         fs::remove_all(dir);
     }
-    Settings* settings() { return Settings::getInstance(); }
+    Settings* settings() { return store.get(); }
     // Forget memory and read the file again, as a restart would.
-    void reload() { Settings::reset(); }
+    void reload() { store = std::make_unique<Settings>(testsupport::storedSettings()); }
 };
 
 TEST_F(SettingsTest, OddBytesRoundTripThroughTheFile) {

@@ -4,18 +4,20 @@
 
 namespace engine {
 
-// Typed key-value store kept in one file ("settings.dat") in the writable
-// folder. Values live in memory; flush() writes them atomically (temporary
-// file, fsync, rename), so a crash leaves the old or the new file, never a
-// broken one. A broken or unreadable file reads as empty and is moved aside
-// ("settings.dat.broken") before the next successful flush replaces it.
-// Every set and flush is recorded in the event log.
+class Files;
+
+// Typed key-value store kept in one file in the writable folder, whose first
+// line is a format tag (both named by the engine configuration). Values live
+// in memory; flush() writes them atomically (temporary file, fsync, rename),
+// so a crash leaves the old or the new file, never a broken one. A broken or
+// unreadable file reads as empty and is moved aside ("<name>.broken") before
+// the next successful flush replaces it. Every set and flush is recorded in
+// the event log. The file is read on first access.
 class Settings {
 public:
+    // The current engine context's settings.
     static Settings* getInstance();
-    // Forgets the loaded state; the next access reads the file again (tests,
-    // and a change of writable folder).
-    static void reset();
+    Settings(const Files& files, std::string fileName, std::string formatTag);
 
     bool getBool(const std::string& key, bool defaultValue = false);
     int getInt(const std::string& key, int defaultValue = 0);
@@ -32,6 +34,9 @@ public:
 
 private:
     void load();
+    const Files& m_files;
+    std::string m_fileName;
+    std::string m_formatTag;
     struct Entry {
         char type;  // 'b', 'i' or 's'
         std::string text;

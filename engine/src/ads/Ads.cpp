@@ -7,6 +7,7 @@
 #include <set>
 
 #include "engine/Director.h"
+#include "engine/EngineContext.h"
 #include "engine/EventLog.h"
 #include "engine/Label.h"
 #include "engine/Node.h"
@@ -30,7 +31,9 @@ const char* const kInterstitialName = "ads.interstitial";
 constexpr int kPlaceholderZ = 900;
 constexpr int kInterstitialTouchPriority = -100;
 
-bool s_placeholders = false;
+// Whether placeholders are drawn (--show-ads); kept with the rest of the
+// state below, one per engine context.
+bool& placeholders();
 
 // Keys and secrets never reach the log: only whether one was given.
 Value secret(const char* value) { return Value(value && *value ? "<set>" : "<empty>"); }
@@ -113,10 +116,7 @@ struct ModuleState {
     std::set<std::string> spots;
 };
 
-ModuleState& modules() {
-    static ModuleState m;
-    return m;
-}
+ModuleState& modules();
 
 class AdmobPlugin : public AdsPlugin {
 public:
@@ -129,7 +129,7 @@ public:
     }
     void showAds(const StringMap& info, int position) override {
         record(kAdmob, "showAds", {mapArg(info), Value(position)});
-        if (s_placeholders) showBannerBox(position);
+        if (placeholders()) showBannerBox(position);
     }
     void hideAds(const StringMap& info) override {
         record(kAdmob, "hideAds", {mapArg(info)});
@@ -137,7 +137,7 @@ public:
     }
     void showInterstitial() override {
         record(kAdmob, "showInterstitial");
-        if (s_placeholders) showInterstitialBox();
+        if (placeholders()) showInterstitialBox();
     }
     void spendPoints(int points) override { record(kAdmob, "spendPoints", {Value(points)}); }
     const std::string& getName() const override { return m_name; }
@@ -147,10 +147,16 @@ private:
     AdsListener* m_listener = nullptr;  // not owned; no results are ever reported on the desktop
 };
 
-std::map<std::string, std::unique_ptr<AdsPlugin>>& plugins() {
-    static std::map<std::string, std::unique_ptr<AdsPlugin>> p;
-    return p;
-}
+struct AdsState {
+    bool placeholders = false;
+    ModuleState modules;
+    std::map<std::string, std::unique_ptr<AdsPlugin>> plugins;
+};
+
+AdsState& state() { return EngineContext::current().singleton<AdsState>(); }
+bool& placeholders() { return state().placeholders; }
+ModuleState& modules() { return state().modules; }
+std::map<std::string, std::unique_ptr<AdsPlugin>>& plugins() { return state().plugins; }
 
 }  // namespace
 
@@ -175,8 +181,8 @@ void PluginManager::unloadAll() {
     overlayui::removeFromOverlay(kInterstitialName);
 }
 
-void setPlaceholdersEnabled(bool enabled) { s_placeholders = enabled; }
-bool placeholdersEnabled() { return s_placeholders; }
+void setPlaceholdersEnabled(bool enabled) { placeholders() = enabled; }
+bool placeholdersEnabled() { return placeholders(); }
 
 }  // namespace ads
 
@@ -197,7 +203,7 @@ void NendIconModule::createNADIconView(float y) {
 void NendIconModule::load() {
     record(ads::kIconModule, "load");
     // A loaded row appears at once.
-    if (ads::s_placeholders && modules().iconLoader && modules().iconView) ads::showIconBox(modules().iconY);
+    if (ads::placeholders() && modules().iconLoader && modules().iconView) ads::showIconBox(modules().iconY);
 }
 
 void NendIconModule::resume() {
@@ -206,7 +212,7 @@ void NendIconModule::resume() {
 
 void NendIconModule::showNADIconView() {
     record(ads::kIconModule, "showNADIconView");
-    if (ads::s_placeholders && modules().iconView) ads::showIconBox(modules().iconY);
+    if (ads::placeholders() && modules().iconView) ads::showIconBox(modules().iconY);
 }
 
 void NendIconModule::pause() {
@@ -225,7 +231,7 @@ void NendInterstitialModule::createNADInterstitial(const char* apiKey, const cha
 
 void NendInterstitialModule::showNADInterstitialView() {
     record(ads::kInterstitialModule, "showNADInterstitialView");
-    if (ads::s_placeholders && modules().interstitial) ads::showInterstitialBox();
+    if (ads::placeholders() && modules().interstitial) ads::showInterstitialBox();
 }
 
 void NendInterstitialModule::dismissNADInterstitialView() {
@@ -251,7 +257,7 @@ void ImobileModule::setAdOrientation(int orientation) {
 void ImobileModule::show(const char* spotId) {
     record(ads::kSpotModule, "show", {ads::text(spotId)});
     // Only a registered spot has anything to show.
-    if (ads::s_placeholders && spotId && modules().spots.count(spotId)) ads::showInterstitialBox();
+    if (ads::placeholders() && spotId && modules().spots.count(spotId)) ads::showInterstitialBox();
 }
 
 }  // namespace engine

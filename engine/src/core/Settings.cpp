@@ -9,21 +9,20 @@
 #include <cstdlib>
 #include <vector>
 
+#include "engine/EngineContext.h"
 #include "engine/EventLog.h"
 #include "engine/Files.h"
 
 namespace engine {
 
 // File format, one record a line:
-//   solochain-settings 1
+//   <format tag>
 //   <type> <key in hex> <value in hex>      type b, i or s
 //   end <number of records>
 // Hex keeps every byte (NUL, line ends, invalid UTF-8) intact; the end line
 // tells a complete file from a cut one.
 
 namespace {
-const char* const kHeader = "solochain-settings 1";
-
 std::string toHex(const std::string& bytes) {
     static const char* const kDigits = "0123456789abcdef";
     std::string out;
@@ -85,19 +84,12 @@ void syncDirectory(const std::string& dir) {
 std::string boolText(bool v) { return v ? "1" : "0"; }
 }  // namespace
 
-Settings* Settings::getInstance() {
-    static Settings settings;
-    return &settings;
-}
+Settings* Settings::getInstance() { return &EngineContext::current().settings(); }
 
-void Settings::reset() {
-    Settings* s = getInstance();
-    s->m_loaded = false;
-    s->m_broken = false;
-    s->m_entries.clear();
-}
+Settings::Settings(const Files& files, std::string fileName, std::string formatTag)
+    : m_files(files), m_fileName(std::move(fileName)), m_formatTag(std::move(formatTag)) {}
 
-std::string Settings::getFilePath() const { return Files::getInstance()->getWritablePath() + "settings.dat"; }
+std::string Settings::getFilePath() const { return m_files.getWritablePath() + m_fileName; }
 
 void Settings::load() {
     if (m_loaded) return;
@@ -127,7 +119,7 @@ void Settings::load() {
             lines.push_back(data.substr(start, nl - start));
             start = nl + 1;
         }
-        ok = !readError && start == data.size() && lines.size() >= 2 && lines.front() == kHeader;
+        ok = !readError && start == data.size() && lines.size() >= 2 && lines.front() == m_formatTag;
         for (size_t i = 1; ok && i + 1 < lines.size(); ++i) {
             const std::string& line = lines[i];
             const size_t sep = line.find(' ', 2);
@@ -207,7 +199,7 @@ bool Settings::flush() {
     load();
     EventLog::record("settings", {{"op", Value("flush")}});
 
-    std::string data = kHeader;
+    std::string data = m_formatTag;
     data += '\n';
     for (const auto& item : m_entries) {
         data += item.second.type;
@@ -219,7 +211,7 @@ bool Settings::flush() {
     }
     data += "end " + std::to_string(m_entries.size()) + "\n";
 
-    const std::string dir = Files::getInstance()->getWritablePath();
+    const std::string dir = m_files.getWritablePath();
     const std::string path = getFilePath();
     const std::string temp = path + ".tmp";
 

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <tuple>
 
+#include "engine/EngineContext.h"
 #include "engine/EventLog.h"
 #include "engine/Value.h"
 
@@ -33,10 +34,8 @@ struct State {
     LocalRef nextRef = 1;
 };
 
-State& state() {
-    static State s;
-    return s;
-}
+// One per engine context: what a run registered goes with it.
+State& state() { return EngineContext::current().singleton<State>(); }
 
 LocalRef addRef(State& s, RefKind kind, std::string text) {
     LocalRef r = s.nextRef++;

@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "engine/Files.h"
+#include "engine/FontCache.h"
 #include "engine/Renderer.h"
 #include "engine/Texture.h"
 #include "render/SdlLibraries.h"
@@ -17,22 +18,10 @@ namespace engine {
 
 namespace {
 
-// One font object per (file, size, outline): changing the size or outline of
-// an open font flushes its glyph cache, so they are never changed.
 TTF_Font* fontFor(const std::string& fontFile, int size, int outline) {
-    // Kept for the life of the process (null: cannot be opened); never
-    // destroyed, so no exit-time destructor races the fonts' users.
-    static auto& fonts = *new std::map<std::tuple<std::string, int, int>, TTF_Font*>();
-    if (fontFile.empty() || size <= 0 || !render::ensureTtf()) return nullptr;
+    if (fontFile.empty() || size <= 0) return nullptr;
     const std::string path = Files::getInstance()->fullPathForFilename(fontFile);
-    if (path.empty()) return nullptr;
-    auto key = std::make_tuple(path, size, outline);
-    auto it = fonts.find(key);
-    if (it != fonts.end()) return it->second;
-    TTF_Font* font = TTF_OpenFont(path.c_str(), size);
-    if (font && outline > 0) TTF_SetFontOutline(font, outline);
-    fonts.emplace(key, font);
-    return font;
+    return static_cast<TTF_Font*>(FontCache::getInstance()->font(path, size, outline));
 }
 
 int textWidth(TTF_Font* font, const std::string& text) {

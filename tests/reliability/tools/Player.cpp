@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     HeadlessRunner runner(options);
     const int status = runner.run([] {
         startupHook();
-        engine::Application::getInstance()->applicationDidFinishLaunching();
+        engine::Application::getInstance()->launch();
         // The splash hands over to the title when its sounds are loaded, on a
         // real thread: wait for it in real time, so that a script's timing
         // counts from the title however fast the machine (or slow valgrind).

@@ -1,0 +1,16 @@
+#pragma once
+#include <memory>
+
+#include "engine/platform/AudioDevice.h"
+#include "engine/platform/HttpTransport.h"
+
+namespace engine {
+
+// What a platform hands the engine context: one implementation of each
+// interface. A piece left empty gets the platform-neutral stand-in.
+struct Platform {
+    std::unique_ptr<AudioDevice> audio;  // empty: silent, effects only recorded
+    std::unique_ptr<HttpTransport> http;  // empty: offline, every request fails
+};
+
+}  // namespace engine
