@@ -1,6 +1,7 @@
 #include <iostream>
 
 #include "CommandLine.h"
+#include "GameHost.h"
 #include "app/StartupHook.h"
 #include "engine/Application.h"
 #include "engine/Device.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
     }
     // The game exists before the window, so that it can choose the window's buffers.
     engine::Log::setVerbose(options.verbose);
+    GameHost host;
     startupHook();
     if (engine::Application* app = engine::Application::getInstance()) app->initContextAttributes();
     if (options.headless) {
