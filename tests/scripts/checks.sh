@@ -15,3 +15,10 @@ expect_sequence() {
         exit 1
     fi
 }
+
+# compare_with_reference TOOL REFERENCE_DIR RUN_DIR DATA_DIR: fails unless the
+# run's events and screenshots match the reference run (tests/golden).
+compare_with_reference() {
+    local tool="$1" reference="$2" run="$3" data="$4"
+    "$tool" --data-dir "$data" "$reference" "$run" >&2 || fail "the run differs from its reference"
+}

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Plays tests/scripts/full_game.script headless against a keyword service of
 # our own on the loopback, then checks what the game did along the way.
-# usage: run_full_game.sh SOLOCHAIN SOLOCHAIN_KEYWORDS SCRIPT OUT_DIR
+# usage: run_full_game.sh SOLOCHAIN SOLOCHAIN_KEYWORDS SCRIPT OUT_DIR [COMPARE_TOOL REFERENCE_DIR]
 set -euo pipefail
 
 game="$1"
 keywords="$2"
 script="$3"
 out="$4"
+compare="${5:-}"
+reference="${6:-}"
 
 rm -rf "$out"
 mkdir -p "$out/run" "$out/data"
@@ -106,5 +108,7 @@ jpeg="$out/data/solochain2_score.jpg"
 [[ -s "$jpeg" ]] || fail "no share picture at $jpeg"
 [[ "$(head -c 3 "$jpeg" | od -An -tx1 | tr -d ' \n')" == "ffd8ff" ]] || fail "$jpeg is no JPEG"
 grep -q '"type":"capture","ok":true' "$events" || fail "no successful capture"
+
+[[ -n "$compare" ]] && compare_with_reference "$compare" "$reference" "$out/run" "$out/data"
 
 echo "full game: 1 passed, 0 failed"

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Plays tests/scripts/title_tour.script headless, then checks what the title
 # did along the way.
-# usage: run_title_tour.sh SOLOCHAIN SCRIPT OUT_DIR
+# usage: run_title_tour.sh SOLOCHAIN SCRIPT OUT_DIR [COMPARE_TOOL REFERENCE_DIR]
 set -euo pipefail
 
 game="$1"
 script="$2"
 out="$3"
+compare="${4:-}"
+reference="${5:-}"
 
 name="title tour"
 source "$(dirname "$0")/checks.sh"
@@ -62,5 +64,7 @@ for shot in title_1s title_3s title_10s title_rules title_credits title_again; d
     png="$out/run/$shot.png"
     [[ "$(head -c 4 "$png" 2>/dev/null | od -An -tx1 | tr -d ' \n')" == "89504e47" ]] || fail "no PNG at $png"
 done
+
+[[ -n "$compare" ]] && compare_with_reference "$compare" "$reference" "$out/run" "$out/data"
 
 echo "title tour: 1 passed, 0 failed"

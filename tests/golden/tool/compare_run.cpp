@@ -1,0 +1,239 @@
+// Compares a headless run (events.jsonl and its screenshots) with a reference
+// run kept under tests/golden, so that a change to the engine or the game that
+// alters what a player sees or hears shows up as a failing test.
+//
+//   solochain-compare-run [--pixel-tolerance N] [--data-dir DIR] REFERENCE_DIR RUN_DIR
+//
+// Events are compared as JSON values, field by field:
+//  - strings are compared as the bytes they stand for, whether the writer
+//    escaped each byte as \u00XX or wrote the UTF-8 as it is;
+//  - the run's data folder is written as <data> and any loopback port as
+//    <port>, since both change from run to run;
+//  - times: what a worker thread or a real server delivers arrives after a
+//    number of frames that depends on the machine: the splash's sound preloads
+//    (their times are not compared), the title that follows them, and each
+//    HTTP answer. From each of those on, times are compared relative to it.
+// Screenshots are compared pixel by pixel (RGBA); with --pixel-tolerance N a
+// channel may differ by up to N.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+std::string g_dataDir;
+
+// A string whose code points are all below 256 is what a byte-escaping
+// writer made of raw bytes: turn it back into those bytes.
+std::string asBytes(const std::string& utf8) {
+    std::string bytes;
+    for (size_t i = 0; i < utf8.size();) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x80) {
+            bytes += static_cast<char>(c);
+            ++i;
+        } else if ((c & 0xE0) == 0xC0 && i + 1 < utf8.size()) {
+            const unsigned cp = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu);
+            if (cp > 0xFF) return utf8;
+            bytes += static_cast<char>(cp);
+            i += 2;
+        } else {
+            return utf8;  // a code point of 0x800 or more: real UTF-8 text
+        }
+    }
+    return bytes;
+}
+
+std::string normaliseString(const std::string& s) {
+    std::string out = asBytes(s);
+    if (!g_dataDir.empty()) {
+        for (size_t at; (at = out.find(g_dataDir)) != std::string::npos;) out.replace(at, g_dataDir.size(), "<data>");
+    }
+    static const std::regex port("127\\.0\\.0\\.1:[0-9]+");
+    return std::regex_replace(out, port, "127.0.0.1:<port>");
+}
+
+json normalise(const json& v) {
+    if (v.is_string()) return normaliseString(v.get<std::string>());
+    if (v.is_array()) {
+        json out = json::array();
+        for (const auto& e : v) out.push_back(normalise(e));
+        return out;
+    }
+    if (v.is_object()) {
+        json out = json::object();
+        for (auto it = v.begin(); it != v.end(); ++it) out[it.key()] = normalise(it.value());
+        return out;
+    }
+    return v;
+}
+
+bool readEvents(const fs::path& path, std::vector<json>& out, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + path.string();
+        return false;
+    }
+    int number = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++number;
+        if (line.empty()) continue;
+        try {
+            out.push_back(json::parse(line));
+        } catch (const std::exception& e) {
+            error = path.string() + ":" + std::to_string(number) + ": not JSON: " + e.what();
+            return false;
+        }
+    }
+    return true;
+}
+
+// Events whose frame depends on real time rather than the virtual clock.
+struct Timing {
+    double base = 0;
+    bool afterSplash = false;
+    // The time of e relative to the last real-time event; updates the base.
+    double relative(const json& e) {
+        const std::string type = e.value("type", "");
+        const double t = e.value("t", 0.0);
+        const bool answer = type == "http" && e.value("phase", "") == "response";
+        const bool leavesSplash = type == "scene" && afterSplash;
+        if (type == "scene") afterSplash = e.value("scene", "") == "SplashScene";
+        if (answer || leavesSplash) base = t;
+        return t - base;
+    }
+};
+
+int compareEvents(const fs::path& reference, const fs::path& run) {
+    std::vector<json> want, got;
+    std::string error;
+    if (!readEvents(reference, want, error) || !readEvents(run, got, error)) {
+        std::cerr << error << "\n";
+        return 1;
+    }
+    int failures = 0;
+    Timing wantTiming, gotTiming;
+    const size_t n = std::max(want.size(), got.size());
+    for (size_t i = 0; i < n && failures < 10; ++i) {
+        if (i >= want.size() || i >= got.size()) {
+            std::cerr << "events: the reference has " << want.size() << " events, the run " << got.size() << "\n";
+            ++failures;
+            break;
+        }
+        json w = normalise(want[i]), g = normalise(got[i]);
+        const double wt = wantTiming.relative(want[i]), gt = gotTiming.relative(got[i]);
+        w.erase("t");
+        g.erase("t");
+        const bool timed = w.value("type", "") != "preload";
+        const bool timeDiffers = timed && std::fabs(wt - gt) > 1e-4;
+        if (w != g || timeDiffers) {
+            std::cerr << "event " << i + 1 << " differs:\n  reference t=" << wt << " " << w.dump()
+                      << "\n  run       t=" << gt << " " << g.dump() << "\n";
+            ++failures;
+        }
+    }
+    return failures;
+}
+
+SDL_Surface* loadRgba(const fs::path& path) {
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (!loaded) return nullptr;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    return rgba;
+}
+
+int compareImage(const fs::path& reference, const fs::path& run, int tolerance) {
+    SDL_Surface* a = loadRgba(reference);
+    SDL_Surface* b = loadRgba(run);
+    int failures = 0;
+    if (!a || !b) {
+        std::cerr << (a ? run : reference).string() << ": cannot read the picture\n";
+        failures = 1;
+    } else if (a->w != b->w || a->h != b->h) {
+        std::cerr << run.filename().string() << ": " << b->w << "x" << b->h << ", the reference is " << a->w << "x"
+                  << a->h << "\n";
+        failures = 1;
+    } else {
+        long differing = 0;
+        int worst = 0, firstX = -1, firstY = -1;
+        for (int y = 0; y < a->h; ++y) {
+            const auto* pa = static_cast<const uint8_t*>(a->pixels) + static_cast<size_t>(y) * a->pitch;
+            const auto* pb = static_cast<const uint8_t*>(b->pixels) + static_cast<size_t>(y) * b->pitch;
+            for (int x = 0; x < a->w; ++x) {
+                int delta = 0;
+                for (int k = 0; k < 4; ++k) delta = std::max(delta, std::abs(pa[x * 4 + k] - pb[x * 4 + k]));
+                if (delta > tolerance) {
+                    if (differing++ == 0) firstX = x, firstY = y;
+                }
+                worst = std::max(worst, delta);
+            }
+        }
+        if (differing) {
+            std::cerr << run.filename().string() << ": " << differing << " pixels differ by more than " << tolerance
+                      << " (largest difference " << worst << ", first at " << firstX << "," << firstY << ")\n";
+            failures = 1;
+        }
+    }
+    if (a) SDL_FreeSurface(a);
+    if (b) SDL_FreeSurface(b);
+    return failures;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int tolerance = 0;
+    std::vector<std::string> dirs;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--pixel-tolerance" && i + 1 < argc) {
+            tolerance = std::atoi(argv[++i]);
+        } else if (arg == "--data-dir" && i + 1 < argc) {
+            g_dataDir = fs::absolute(argv[++i]).lexically_normal().string();
+            while (g_dataDir.size() > 1 && g_dataDir.back() == '/') g_dataDir.pop_back();
+        } else {
+            dirs.push_back(arg);
+        }
+    }
+    if (dirs.size() != 2) {
+        std::cerr << "usage: solochain-compare-run [--pixel-tolerance N] [--data-dir DIR] REFERENCE_DIR RUN_DIR\n";
+        return 2;
+    }
+    const fs::path reference = dirs[0], run = dirs[1];
+    int failures = compareEvents(reference / "events.jsonl", run / "events.jsonl");
+    int pictures = 0;
+    for (const auto& entry : fs::directory_iterator(reference)) {
+        if (entry.path().extension() != ".png") continue;
+        ++pictures;
+        const fs::path other = run / entry.path().filename();
+        if (!fs::exists(other)) {
+            std::cerr << other.string() << ": missing\n";
+            ++failures;
+            continue;
+        }
+        failures += compareImage(entry.path(), other, tolerance);
+    }
+    if (failures) {
+        std::cerr << "the run differs from the reference in " << reference.string() << " (" << failures
+                  << " difference(s)); if the change is meant, make the reference anew with "
+                     "tests/golden/update.sh\n";
+        return 1;
+    }
+    std::cout << "same events and " << pictures << " pictures as the reference\n";
+    return 0;
+}
