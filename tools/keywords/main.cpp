@@ -6,6 +6,7 @@
 // item per reading (none for an unknown word). The first line on stdout is
 // "listening on ADDR:PORT", so a caller that asked for --port 0 learns the
 // port. One line per request goes to stderr; it never holds the word.
+#include <fcntl.h>
 #include <netdb.h>
 #include <pthread.h>
 #include <signal.h>
@@ -55,11 +56,14 @@ std::string defaultData() {
 
 void usage(FILE* to) {
     std::fprintf(to,
-                 "usage: solochain-keywords [--listen ADDR] [--port N] [--data FILE] [--web-root DIR]\n"
+                 "usage: solochain-keywords [--listen ADDR] [--port N | --listen-fd FD] [--data FILE]\n"
+                 "                          [--web-root DIR]\n"
                  "                          [--threads N] [--max-connections N]\n"
                  "                          [--idle-timeout SECONDS] [--header-timeout SECONDS]\n"
                  "  --listen ADDR          address to listen on (default 127.0.0.1)\n"
                  "  --port N               port (default 8690; 0 picks a free one)\n"
+                 "  --listen-fd FD         serve the listening socket FD handed over by the caller\n"
+                 "                         (instead of --listen and --port)\n"
                  "  --data FILE            keyword data (default %s)\n"
                  "  --web-root DIR         also serve the files of DIR under /\n"
                  "  --threads N            event loops, one thread each (default 1)\n"
@@ -81,7 +85,21 @@ bool parseNumber(const char* option, const char* text, long low, long high, long
     return true;
 }
 
-int listenOn(const std::string& address, int port, int& bound, std::string& error) {
+// The numeric address and port a socket is bound to.
+bool localAddress(int fd, std::string& host, int& port) {
+    sockaddr_storage local{};
+    socklen_t length = sizeof local;
+    char name[NI_MAXHOST], service[NI_MAXSERV];
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0 ||
+        getnameinfo(reinterpret_cast<sockaddr*>(&local), length, name, sizeof name, service, sizeof service,
+                    NI_NUMERICHOST | NI_NUMERICSERV) != 0)
+        return false;
+    host = name;
+    port = std::atoi(service);
+    return true;
+}
+
+int listenOn(const std::string& address, int port, std::string& error) {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -106,15 +124,21 @@ int listenOn(const std::string& address, int port, int& bound, std::string& erro
         }
     }
     freeaddrinfo(found);
-    if (fd < 0) return -1;
-    sockaddr_storage local{};
-    socklen_t length = sizeof local;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length);
-    char host[NI_MAXHOST], portText[NI_MAXSERV];
-    getnameinfo(reinterpret_cast<sockaddr*>(&local), length, host, sizeof host, portText, sizeof portText,
-                NI_NUMERICHOST | NI_NUMERICSERV);
-    bound = std::atoi(portText);
     return fd;
+}
+
+// A socket the caller bound and listens on (the game hands one over, so
+// that lookups sent before this process is ready wait in its backlog).
+int adoptListener(long fd, std::string& error) {
+    int listening = 0;
+    socklen_t length = sizeof listening;
+    if (getsockopt(static_cast<int>(fd), SOL_SOCKET, SO_ACCEPTCONN, &listening, &length) != 0 || !listening) {
+        error = "descriptor " + std::to_string(fd) + " is not a listening socket";
+        return -1;
+    }
+    fcntl(static_cast<int>(fd), F_SETFL, fcntl(static_cast<int>(fd), F_GETFL) | O_NONBLOCK);
+    fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
+    return static_cast<int>(fd);
 }
 
 // Every connection needs a descriptor: take as many as the system allows.
@@ -130,7 +154,7 @@ void raiseDescriptorLimit() {
 
 int main(int argc, char** argv) {
     std::string address = "127.0.0.1";
-    long port = 8690, threads = 1, maxConnections = 10000, idleTimeout = 15, headerTimeout = 5;
+    long port = 8690, listenFdOption = -1, threads = 1, maxConnections = 10000, idleTimeout = 15, headerTimeout = 5;
     std::string data = defaultData();
     std::string webRootDir;
     const int status = tooloptions::parse(
@@ -138,6 +162,7 @@ int main(int argc, char** argv) {
         {
             {"--listen", [&](const char* v) { address = v; return true; }},
             {"--port", [&](const char* v) { return parseNumber("port", v, 0, 65535, port); }},
+            {"--listen-fd", [&](const char* v) { return parseNumber("descriptor", v, 0, 1 << 20, listenFdOption); }},
             {"--data", [&](const char* v) { data = v; return true; }},
             {"--web-root", [&](const char* v) { webRootDir = v; return true; }},
             {"--threads", [&](const char* v) { return parseNumber("thread count", v, 1, 256, threads); }},
@@ -175,9 +200,10 @@ int main(int argc, char** argv) {
     signal(SIGPIPE, SIG_IGN);
     raiseDescriptorLimit();
 
+    const int listenFd = listenFdOption >= 0 ? adoptListener(listenFdOption, error)
+                                             : listenOn(address, static_cast<int>(port), error);
     int bound = 0;
-    const int listenFd = listenOn(address, static_cast<int>(port), bound, error);
-    if (listenFd < 0) {
+    if (listenFd < 0 || !localAddress(listenFd, address, bound)) {
         std::fprintf(stderr, "solochain-keywords: cannot listen on %s:%ld: %s\n", address.c_str(), port,
                      error.c_str());
         return 1;
