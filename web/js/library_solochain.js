@@ -5,9 +5,9 @@
 mergeInto(LibraryManager.library, {
   // ---- text: glyphs by the browser's canvas, with the game's font as a FontFace
 
-  $solochainText__deps: ["malloc"],
   $solochainText: {
     canvas: null,
+    breaker: null,
     context(width, height) {
       if (!this.canvas) {
         this.canvas = typeof OffscreenCanvas !== "undefined" ? new OffscreenCanvas(1, 1) : document.createElement("canvas");
@@ -18,88 +18,110 @@ mergeInto(LibraryManager.library, {
       }
       return this.canvas.getContext("2d", { willReadFrequently: true });
     },
-    font(path, size) {
+    family(path) {
       const families = (window.SolochainPage && window.SolochainPage.fontFamilies) || new Map();
-      const family = families.get(path) || "sans-serif";
-      return size + "px " + (family === "sans-serif" ? family : '"' + family + '"');
+      return families.get(path) || null;
+    },
+    font(path, size) {
+      const family = this.family(path);
+      return size + "px " + (family ? '"' + family + '"' : "sans-serif");
+    },
+    // An element that lays one paragraph out with no room at all, so that
+    // every place the browser may break a line becomes a line of its own.
+    lines(text, phrases) {
+      if (!this.breaker) {
+        this.breaker = document.createElement("div");
+        this.breaker.lang = "ja";
+        Object.assign(this.breaker.style, {
+          position: "absolute", left: "-10000px", top: "0", width: "0", visibility: "hidden",
+          font: "16px sans-serif", whiteSpace: "normal", lineBreak: "strict", overflowWrap: "normal",
+        });
+        document.body.appendChild(this.breaker);
+      }
+      this.breaker.style.wordBreak = phrases ? "auto-phrase" : "normal";
+      this.breaker.textContent = text;
+      const node = this.breaker.firstChild;
+      const range = document.createRange();
+      const starts = new Set();
+      let top = null;
+      for (let i = 0; i < text.length; i++) {
+        const code = text.charCodeAt(i);
+        if (code >= 0xdc00 && code <= 0xdfff) continue; // second half of a pair
+        range.setStart(node, i);
+        range.setEnd(node, Math.min(text.length, i + (code >= 0xd800 && code <= 0xdbff ? 2 : 1)));
+        const rect = range.getClientRects()[0];
+        if (!rect || rect.width === 0) continue; // a space that hangs or collapses
+        if (top !== null && rect.top > top + 0.5 && i > 0) starts.add(i);
+        top = rect.top;
+      }
+      this.breaker.textContent = "";
+      return starts;
     },
   },
 
-  // The face's line metrics in pixels: ascent, descent (positive, below the
-  // baseline) and the advance from one line to the next. False when the face
-  // is not known to the page.
-  solochain_text_metrics__deps: ["$solochainText"],
-  solochain_text_metrics: function (path, size, out) {
-    const file = UTF8ToString(path);
-    const families = (window.SolochainPage && window.SolochainPage.fontFamilies) || new Map();
-    if (!families.has(file)) return 0;
+  // The width of text set as one line, in pixels.
+  solochain_text_measure__deps: ["$solochainText"],
+  solochain_text_measure: function (path, size, text) {
     const ctx = solochainText.context();
-    ctx.font = solochainText.font(file, size);
-    const m = ctx.measureText("");
-    const ascent = m.fontBoundingBoxAscent;
-    const descent = m.fontBoundingBoxDescent;
-    HEAPF32[out >> 2] = ascent;
-    HEAPF32[(out >> 2) + 1] = descent;
-    HEAPF32[(out >> 2) + 2] = ascent + descent;
-    return 1;
+    ctx.font = solochainText.font(UTF8ToString(path), size);
+    return ctx.measureText(UTF8ToString(text)).width;
   },
 
-  // The pen position after each character of text (count floats into out):
-  // out[i] is the width of the first i + 1 characters, kerning included.
-  // Returns the number of characters written.
+  // The advance of each character of text, up to capacity; returns how many.
   solochain_text_advances__deps: ["$solochainText"],
   solochain_text_advances: function (path, size, text, out, capacity) {
     const ctx = solochainText.context();
     ctx.font = solochainText.font(UTF8ToString(path), size);
     const chars = Array.from(UTF8ToString(text));
     const n = Math.min(chars.length, capacity);
-    let prefix = "";
-    for (let i = 0; i < n; i++) {
-      prefix += chars[i];
-      HEAPF32[(out >> 2) + i] = ctx.measureText(prefix).width;
-    }
+    for (let i = 0; i < n; i++) HEAPF32[(out >> 2) + i] = ctx.measureText(chars[i]).width;
     return n;
   },
 
-  // One line drawn white on transparent (the engine tints it), with an
-  // optional outline of the given width around it in its own colour; the
-  // RGBA pixels (straight alpha) are malloc'ed, size in outSize[0..1], the
-  // baseline's offset from the top in outSize[2].
+  // text set as one line in an opaque colour (0xRRGGBB), coverage in alpha,
+  // on a width x height box with the baseline that many rows down; an outline
+  // widens the glyphs by that many pixels all round. The pixels (RGBA,
+  // straight alpha) are malloc'ed; null when nothing could be drawn.
   solochain_text_rasterize__deps: ["$solochainText", "malloc"],
-  solochain_text_rasterize: function (path, size, text, outline, outlineRgba, outSize) {
-    const file = UTF8ToString(path);
-    const line = UTF8ToString(text);
-    let ctx = solochainText.context();
-    const font = solochainText.font(file, size);
-    ctx.font = font;
-    const m = ctx.measureText(line);
-    const ascent = Math.ceil(m.fontBoundingBoxAscent);
-    const descent = Math.ceil(m.fontBoundingBoxDescent);
-    const pad = Math.ceil(outline);
-    const width = Math.max(1, Math.ceil(m.width) + 2 * pad);
-    const height = Math.max(1, ascent + descent + 2 * pad);
-    ctx = solochainText.context(width, height);
+  solochain_text_rasterize: function (path, size, outline, text, rgb, width, height, baseline) {
+    if (width <= 0 || height <= 0) return 0;
+    const ctx = solochainText.context(width, height);
     ctx.clearRect(0, 0, width, height);
-    ctx.font = font;
+    ctx.font = solochainText.font(UTF8ToString(path), size);
     ctx.textBaseline = "alphabetic";
     ctx.textAlign = "left";
+    const colour = "#" + (rgb >>> 0).toString(16).padStart(6, "0");
+    const line = UTF8ToString(text);
     if (outline > 0) {
-      const c = outlineRgba >>> 0;
       ctx.lineJoin = "round";
       ctx.lineWidth = 2 * outline;
-      ctx.strokeStyle = "rgba(" + ((c >>> 24) & 255) + "," + ((c >>> 16) & 255) + "," + ((c >>> 8) & 255) + "," + (c & 255) / 255 + ")";
-      ctx.strokeText(line, pad, pad + ascent);
+      ctx.strokeStyle = colour;
+      ctx.strokeText(line, outline, baseline);
     }
-    ctx.fillStyle = "#fff";
-    ctx.fillText(line, pad, pad + ascent);
+    ctx.fillStyle = colour;
+    ctx.fillText(line, outline, baseline);
     const pixels = ctx.getImageData(0, 0, width, height).data;
     const ptr = _malloc(pixels.length);
     if (!ptr) return 0;
     HEAPU8.set(pixels, ptr);
-    HEAP32[outSize >> 2] = width;
-    HEAP32[(outSize >> 2) + 1] = height;
-    HEAP32[(outSize >> 2) + 2] = pad + ascent;
     return ptr;
+  },
+
+  // Where a paragraph may break, as the browser's own line breaking says (the
+  // strict rules of Japanese), as UTF-16 offsets into out; phrases[i] is 1
+  // when the break also falls between phrases. Returns the count.
+  solochain_line_breaks__deps: ["$solochainText"],
+  solochain_line_breaks: function (text, out, phrases, capacity) {
+    const paragraph = UTF8ToString(text);
+    if (!paragraph) return 0;
+    const strict = Array.from(solochainText.lines(paragraph, false)).sort((a, b) => a - b);
+    const phrase = solochainText.lines(paragraph, true);
+    const n = Math.min(strict.length, capacity);
+    for (let i = 0; i < n; i++) {
+      HEAP32[(out >> 2) + i] = strict[i];
+      HEAPU8[phrases + i] = phrase.has(strict[i]) ? 1 : 0;
+    }
+    return n;
   },
 
   // ---- sound: Web Audio, started by the first touch
@@ -107,8 +129,8 @@ mergeInto(LibraryManager.library, {
   solochain_audio_decode: function (id, bytes, length) {
     window.SolochainPage.audio.decode(id, HEAPU8.slice(bytes, bytes + length));
   },
-  solochain_audio_play: function (id, pitch, pan, gain) {
-    window.SolochainPage.audio.play(id, pitch, pan, gain);
+  solochain_audio_play: function (id, loop, pitch, pan, gain) {
+    window.SolochainPage.audio.play(id, !!loop, pitch, pan, gain);
   },
   solochain_audio_set_volume: function (volume) {
     window.SolochainPage.audio.setVolume(volume);
@@ -123,8 +145,8 @@ mergeInto(LibraryManager.library, {
     window.SolochainPage.http.start(id, UTF8ToString(url), connectTimeoutMs, readTimeoutMs, maxBytes);
   },
 
-  // The next answer that has come in, if any: its request id, whether it
-  // succeeded, the HTTP status, and malloc'ed body and error text.
+  // The next answer that has come in, if any: its request id, whether a
+  // whole answer arrived (any status), the HTTP status, and malloc'ed body and error text.
   solochain_http_take__deps: ["malloc"],
   solochain_http_take: function (id, ok, status, body, bodyLength, error) {
     const answer = window.SolochainPage.http.completed.shift();

@@ -227,12 +227,13 @@
         () => this.buffers.delete(id),
       );
     },
-    play(id, pitch, pan, gain) {
+    play(id, loop, pitch, pan, gain) {
       const entry = this.buffers.get(id);
       if (!entry || !this.context) return;
       const start = () => {
         const source = this.context.createBufferSource();
         source.buffer = entry.buffer;
+        source.loop = loop;
         source.playbackRate.value = pitch > 0 ? pitch : 1;
         const gainNode = this.context.createGain();
         gainNode.gain.value = gain;
@@ -269,8 +270,8 @@
   // ---------------------------------------------------------------- network
 
   // One fetch per request, answered exactly once: whichever comes first of
-  // the answer, a timeout, the body cap or a network error settles it. The
-  // answer waits in `completed` for the next frame.
+  // the whole answer (ok: any status), a timeout, the body cap or a network
+  // error settles it. The outcome waits in `completed` for the next frame.
   const http = {
     completed: [],
     start(id, url, connectTimeoutMs, readTimeoutMs, maxBytes) {
@@ -312,7 +313,7 @@
             body.set(c, at);
             at += c.length;
           }
-          settle({ ok: response.ok, status: response.status, body, error: response.ok ? "" : "HTTP " + response.status });
+          settle({ ok: true, status: response.status, body, error: "" });
         })
         .catch((e) => settle({ ok: false, status: 0, error: (e && e.message) || "network error" }));
     },
