@@ -4,7 +4,6 @@
 
 #include "GameFixture.h"
 #include "app/Encription.h"
-#include "engine/Action.h"
 #include "game/ResultCutin.h"
 #include "menus/ReviewDialog.h"
 
