@@ -4,7 +4,9 @@
 
 #include "OverlayStyle.h"
 #include "PathLines.h"
-#include "engine/Action.h"
+#include "engine/actions/Delay.h"
+#include "engine/actions/RemoveFromParent.h"
+#include "engine/actions/Sequence.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Node.h"
@@ -64,7 +66,7 @@ void showShareNotice(const OverlayStyle& style, const std::vector<std::string>& 
     label->setPosition(win.width / 2, top - height / 2);
     notice->addChild(label);
     engine::overlay::add(notice, kShareNoticeName, kZ);
-    notice->runAction(engine::Sequence::create({engine::Delay::create(kSeconds), engine::RemoveSelf::create()}));
+    notice->runAction(engine::Sequence::create({engine::Delay::create(kSeconds), engine::RemoveFromParent::create()}));
 }
 
 }  // namespace host
