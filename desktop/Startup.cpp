@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "GameHost.h"
 #include "app/StartupHook.h"
 #include "engine/Application.h"
 #include "engine/Device.h"
+#include "engine/EngineContext.h"
 #include "engine/Files.h"
 #include "engine/ads/Ads.h"
 #include "game/KeywordEndpoint.h"
-
-namespace {
 
 std::string executableDir() {
     std::vector<char> buf(4096);
@@ -25,8 +25,6 @@ std::string executableDir() {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? "." : path.substr(0, slash);
 }
-
-}  // namespace
 
 std::string defaultAssetsDir() {
     if (const char* env = std::getenv("SOLOCHAIN_ASSETS_DIR"); env && *env) return env;
@@ -50,6 +48,8 @@ void prepareEngine(const Options& o) {
 }
 
 void startApplication() {
+    // The host the game's host calls reach lives as long as the run.
+    engine::EngineContext::current().singleton<GameHost>();
     startupHook();
     if (engine::Application* app = engine::Application::getInstance()) app->launch();
 }

@@ -3,6 +3,9 @@
 
 struct Options;
 
+// The folder of the running executable ("." when it cannot be told).
+std::string executableDir();
+
 // The resource root when --assets is not given: $SOLOCHAIN_ASSETS_DIR when
 // set, else the folder "assets" beside the executable, else (an installed
 // binary) ../share/solochain/assets from the executable's folder.
@@ -13,8 +16,8 @@ std::string defaultAssetsDir();
 // endpoint.
 void prepareEngine(const Options& options);
 
-// Starts the game: its start-up hook, then the launch of the application
-// object it made. Both runners call it once, with the engine context made
+// Starts the game: the desktop host, the game's start-up hook, then the
+// launch of the application object it made. Both runners call it once, with the engine context made
 // and the view, director, resource root and writable folder set, before the
 // first frame.
 void startApplication();

@@ -2,6 +2,7 @@
 
 #include "CommandLine.h"
 #include "HeadlessRunner.h"
+#include "KeywordServiceLauncher.h"
 #include "WindowRunner.h"
 
 int main(int argc, char** argv) {
@@ -15,6 +16,9 @@ int main(int argc, char** argv) {
         std::cout << usageText();
         return 0;
     }
+    // Started first, while this process has one thread, and stopped when main returns.
+    KeywordServiceLauncher keywordService;
+    keywordService.startIfNeeded(options.keywordEndpoint);
     if (options.headless) {
         HeadlessRunner runner(options);
         const int status = runner.run();

@@ -2,6 +2,7 @@
 
 #include "app/Encription.h"
 #include "app/SplashScene.h"
+#include "app/StoredValueMerge.h"
 #include "engine/Audio.h"
 #include "engine/Device.h"
 #include "engine/Director.h"
@@ -78,6 +79,7 @@ bool GameApplication::launch() {
     director->setContentScaleFactor(contentScale);
 
     isJapanese = engine::Device::getLanguage() == engine::Language::Japanese;
+    StoredValueMerge::install();
     changeMusicStatus();
 
     auto* files = engine::Files::getInstance();

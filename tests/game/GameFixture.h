@@ -28,8 +28,7 @@
 #include "engine/SpriteFrame.h"
 #include "engine/TextInput.h"
 #include "engine/ads/Ads.h"
-#include "engine/host/DesktopHost.h"
-#include "engine/host/HostCalls.h"
+#include "GameHost.h"
 #include "game/MainScene.h"
 #include "platform/AdManager.h"
 
@@ -70,7 +69,7 @@ protected:
         // Nothing listens on port 1: a word that goes online by mistake fails
         // at once instead of reaching a service of this machine.
         setKeywordEndpoint("http://127.0.0.1:1/");
-        engine::host::installDesktopHost({settings::kHostClass, settings::kAppVersion});
+        engine.context().singleton<GameHost>();
 
         // Frames are not drawn unless a test needs the pixels: it keeps the
         // suite quick.

@@ -20,8 +20,7 @@
 #include "engine/Node.h"
 #include "engine/TouchDispatcher.h"
 #include "engine/ads/Ads.h"
-#include "engine/host/DesktopHost.h"
-#include "engine/host/HostCalls.h"
+#include "GameHost.h"
 #include "BuildSettings.h"
 #include "menus/TitleScene.h"
 #include "platform/AdManager.h"
@@ -39,7 +38,7 @@ protected:
         shutDown();
         m_engine = std::make_unique<testsupport::HeadlessEngine>(width, height);
         engine::Device::setLanguage(engine::Language::English);
-        engine::host::installDesktopHost({settings::kHostClass, settings::kAppVersion});
+        m_engine->context().singleton<GameHost>();
         if (!drawing) engine::Director::getInstance()->setRenderer(nullptr);
         m_engine->context().adoptApplication(std::make_unique<GameApplication>());
         m_app = GameApplication::getInstance();

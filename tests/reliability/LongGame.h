@@ -25,8 +25,7 @@
 #include "engine/TextInput.h"
 #include "engine/TouchDispatcher.h"
 #include "engine/ads/Ads.h"
-#include "engine/host/DesktopHost.h"
-#include "engine/host/HostCalls.h"
+#include "GameHost.h"
 #include "game/KeywordEndpoint.h"
 #include "game/MainScene.h"
 #include "platform/AdManager.h"
@@ -46,7 +45,7 @@ public:
     LongGame(int words, float width = 640, float height = 1136) : m_engine(width, height) {
         engine::Device::setLanguage(engine::Language::English);
         setKeywordEndpoint("http://127.0.0.1:1/");
-        engine::host::installDesktopHost({settings::kHostClass, settings::kAppVersion});
+        m_engine.context().singleton<GameHost>();
         writeDictionary(m_engine.dataDir().string() + "/dictionary_master.db", words);
         // Only what the load figures need: a log kept in memory would grow
         // with the game and blur the memory figure.
