@@ -8,7 +8,7 @@
 
 #include "engine/Director.h"
 #include "engine/EventLog.h"
-#include "engine/Label.h"
+#include "engine/text/Label.h"
 #include "engine/Node.h"
 #include "engine/Value.h"
 #include "host/ModalOverlay.h"

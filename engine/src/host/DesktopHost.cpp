@@ -14,7 +14,7 @@
 #include "engine/Device.h"
 #include "engine/Director.h"
 #include "engine/Files.h"
-#include "engine/Label.h"
+#include "engine/text/Label.h"
 #include "engine/host/HostCalls.h"
 #include "host/ModalOverlay.h"
 
@@ -187,7 +187,7 @@ void showNotice(const std::string& text) {
     back->setContentSize(Size(win.width, 120 * s));
     back->setPosition(0, win.height - 160 * s);
     notice->addChild(back);
-    Label* label = Label::createWithTTF(text, overlayui::fontPath(), 24 * s, Size(win.width - 40 * s, 110 * s),
+    Label* label = Label::create(text, overlayui::fontPath(), 24 * s, Size(win.width - 40 * s, 110 * s),
                                         TextHAlignment::Center, TextVAlignment::Center);
     label->setTextColor(Color4(255, 255, 255, 255));
     label->setPosition(win.width / 2, win.height - 100 * s);

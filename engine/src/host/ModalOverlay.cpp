@@ -2,7 +2,7 @@
 
 #include "engine/Director.h"
 #include "engine/Files.h"
-#include "engine/Label.h"
+#include "engine/text/Label.h"
 #include "engine/Touch.h"
 #include "engine/TouchDispatcher.h"
 
@@ -87,7 +87,7 @@ std::string fontPath() {
 
 Label* makeLabel(const std::string& text, float size, const Color4& color, const Vec2& anchor,
                  const Vec2& position) {
-    Label* label = Label::createWithTTF(text, fontPath(), size);
+    Label* label = Label::create(text, fontPath(), size);
     label->setTextColor(color);
     label->setAnchorPoint(anchor);
     label->setPosition(position);
