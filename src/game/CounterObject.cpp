@@ -3,8 +3,9 @@
 #include <string>
 
 #include "app/GameApplication.h"
-#include "engine/Action.h"
 #include "engine/text/Label.h"
+#include "engine/actions/ScaleTo.h"
+#include "engine/actions/Sequence.h"
 
 using namespace engine;
 

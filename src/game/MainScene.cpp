@@ -1,16 +1,19 @@
 #include "game/MainScene.h"
 
 #include "app/DialogParts.h"
+#include "app/Encription.h"
 #include "app/GameApplication.h"
 #include "app/LocalizedString.h"
-#include "engine/Action.h"
 #include "engine/Audio.h"
 #include "engine/Button.h"
 #include "engine/Director.h"
 #include "engine/text/Label.h"
 #include "engine/Settings.h"
 #include "engine/Sprite.h"
-#include "app/Encription.h"
+#include "engine/actions/Delay.h"
+#include "engine/actions/MoveTo.h"
+#include "engine/actions/RemoveFromParent.h"
+#include "engine/actions/Sequence.h"
 #include "game/CounterObject.h"
 #include "game/GameText.h"
 #include "game/ResultCutin.h"
@@ -211,7 +214,7 @@ void MainScene::showJudge(bool isRight) {
     }
     playEffect(sound);
     group->addChild(Sprite::createWithSpriteFrameName(isRight ? "judge_right.png" : "judge_wrong.png"), 1);
-    group->runAction(Sequence::create({Delay::create(1.25f), RemoveSelf::create()}));
+    group->runAction(Sequence::create({Delay::create(1.25f), RemoveFromParent::create()}));
 }
 
 void MainScene::showGameOver(std::string message) {

@@ -13,7 +13,6 @@
 #include <sstream>
 
 #include "HeadlessRunner.h"
-#include "engine/Action.h"
 #include "engine/Director.h"
 #include "engine/HttpClient.h"
 #include "engine/text/Label.h"
@@ -22,6 +21,9 @@
 #include "engine/Texture.h"
 #include "engine/Touch.h"
 #include "engine/TouchDispatcher.h"
+#include "engine/actions/CallFunction.h"
+#include "engine/actions/Delay.h"
+#include "engine/actions/Sequence.h"
 
 namespace fs = std::filesystem;
 
@@ -85,7 +87,7 @@ void smallScene() {
     Sprite* dot = Sprite::create("dot");
     dot->setPosition(150, 60);
     scene->addChild(dot);
-    status->runAction(Sequence::create({Delay::create(0.4f), CallFunc::create([status] { status->setString("later"); })}));
+    status->runAction(Sequence::create({Delay::create(0.4f), CallFunction::create([status] { status->setString("later"); })}));
 
     TouchListener* l = TouchListener::create();
     l->onBegan = [](Touch*, TouchEvent*) { return true; };

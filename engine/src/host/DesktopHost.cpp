@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/Action.h"
 #include "engine/Device.h"
 #include "engine/Director.h"
 #include "engine/Files.h"
 #include "engine/text/Label.h"
+#include "engine/actions/Delay.h"
+#include "engine/actions/RemoveFromParent.h"
+#include "engine/actions/Sequence.h"
 #include "engine/host/HostCalls.h"
 #include "host/ModalOverlay.h"
 
@@ -193,7 +195,7 @@ void showNotice(const std::string& text) {
     label->setPosition(win.width / 2, win.height - 100 * s);
     notice->addChild(label);
     overlayui::addToOverlay(notice, "host.notice", kOverlayZ + 1);
-    notice->runAction(Sequence::create({Delay::create(3.0f), RemoveSelf::create()}));
+    notice->runAction(Sequence::create({Delay::create(3.0f), RemoveFromParent::create()}));
 }
 
 // --- sharing

@@ -1,6 +1,5 @@
 #include "engine/text/FontCache.h"
 
-#include "engine/Files.h"
 #include "engine/platform/FontFace.h"
 #include "engine/platform/FontRasterizer.h"
 
@@ -14,17 +13,10 @@ FontFace* FontCache::face(const std::string& fullPath, int pixelSize, int outlin
     if (fullPath.empty() || pixelSize <= 0) return nullptr;
     auto key = std::make_tuple(fullPath, pixelSize, outline);
     auto it = m_faces.find(key);
-    if (it == m_faces.end()) {
-        auto& data = m_files[fullPath];
-        if (!data) data = std::make_shared<const std::string>(Files::getInstance()->getDataFromFile(fullPath));
-        it = m_faces.emplace(std::move(key), m_rasterizer.openFace(data, pixelSize, outline)).first;
-    }
+    if (it == m_faces.end()) it = m_faces.emplace(std::move(key), m_rasterizer.openFace(fullPath, pixelSize, outline)).first;
     return it->second.get();
 }
 
-void FontCache::clear() {
-    m_faces.clear();
-    m_files.clear();
-}
+void FontCache::clear() { m_faces.clear(); }
 
 }  // namespace engine

@@ -11,11 +11,9 @@ class FontFace;
 class FontRasterizer {
 public:
     virtual ~FontRasterizer() = default;
-    // The font in fontData (a font file's bytes, which the face may keep) at
-    // pixelSize, its glyphs stroked by an outline of that many pixels when
-    // outline > 0; null when it cannot be opened.
-    virtual std::unique_ptr<FontFace> openFace(std::shared_ptr<const std::string> fontData, int pixelSize,
-                                               int outline) = 0;
+    // The font file at fullPath at pixelSize, its glyphs stroked by an outline
+    // of that many pixels when outline > 0; null when it cannot be opened.
+    virtual std::unique_ptr<FontFace> openFace(const std::string& fullPath, int pixelSize, int outline) = 0;
 };
 
 }  // namespace engine

@@ -11,8 +11,7 @@ class FontRasterizer;
 
 // The fonts that labels draw with, one face per (file, pixel size, outline),
 // opened on first use and kept: changing the size or outline of an open font
-// would throw its glyphs away. Each file is read once, for all its faces.
-// The rasterizer must outlive the cache.
+// would throw its glyphs away. The rasterizer must outlive the cache.
 class FontCache {
 public:
     explicit FontCache(FontRasterizer& rasterizer);
@@ -20,14 +19,13 @@ public:
     FontCache(const FontCache&) = delete;
     FontCache& operator=(const FontCache&) = delete;
 
-    // Null when the file cannot be read or opened (remembered, not retried).
+    // Null when the file cannot be opened (remembered, not retried).
     // The face stays valid until clear() or the cache's end.
     FontFace* face(const std::string& fullPath, int pixelSize, int outline);
     void clear();
 
 private:
     FontRasterizer& m_rasterizer;
-    std::map<std::string, std::shared_ptr<const std::string>> m_files;
     std::map<std::tuple<std::string, int, int>, std::unique_ptr<FontFace>> m_faces;
 };
 

@@ -4,9 +4,11 @@
 #include <SDL_ttf.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <unordered_map>
 
+#include "engine/SafeFiles.h"
 #include "engine/platform/FontFace.h"
 #include "engine/platform/FontRasterizer.h"
 #include "text/Utf8.h"
@@ -84,9 +86,10 @@ public:
     SdlFontRasterizer(const SdlFontRasterizer&) = delete;
     SdlFontRasterizer& operator=(const SdlFontRasterizer&) = delete;
 
-    std::unique_ptr<FontFace> openFace(std::shared_ptr<const std::string> fontData, int pixelSize,
-                                       int outline) override {
-        if (!m_started || !fontData || fontData->empty() || pixelSize <= 0) return nullptr;
+    std::unique_ptr<FontFace> openFace(const std::string& fullPath, int pixelSize, int outline) override {
+        if (!m_started || fullPath.empty() || pixelSize <= 0) return nullptr;
+        std::shared_ptr<const std::string> fontData = bytesOf(fullPath);
+        if (!fontData) return nullptr;
         // From memory: glyphs of large texts are loaded again and again, and
         // from a file each load is a seek and a read.
         SDL_RWops* rw = SDL_RWFromConstMem(fontData->data(), static_cast<int>(fontData->size()));
@@ -98,7 +101,21 @@ public:
     }
 
 private:
+    // Each file is read once for all its faces; null when it cannot be read.
+    std::shared_ptr<const std::string> bytesOf(const std::string& path) {
+        auto it = m_files.find(path);
+        if (it != m_files.end()) return it->second;
+        auto bytes = std::make_shared<std::string>();
+        // Installed fonts may be links; anything but a regular file is refused.
+        if (safefiles::readRegularFile(path, *bytes, safefiles::kNoLimit, safefiles::Links::Follow) !=
+                safefiles::ReadStatus::Ok ||
+            bytes->empty())
+            bytes.reset();
+        return m_files[path] = std::move(bytes);
+    }
+
     bool m_started;
+    std::map<std::string, std::shared_ptr<const std::string>> m_files;
 };
 
 }  // namespace

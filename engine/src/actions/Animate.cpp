@@ -1,6 +1,8 @@
+#include "engine/actions/Animate.h"
+
+#include <algorithm>
 #include <cmath>
 
-#include "engine/Action.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
 
@@ -20,8 +22,8 @@ Animate::~Animate() {
     if (m_animation) m_animation->release();
 }
 
-void Animate::startWithTarget(Node* target) {
-    IntervalAction::startWithTarget(target);
+void Animate::start(Node* target) {
+    TimedAction::start(target);
     // The frame to go back to: what the sprite shows now (possibly none).
     Object* original = nullptr;
     if (auto* sprite = dynamic_cast<Sprite*>(target)) original = sprite->getSpriteFrame();
@@ -31,7 +33,7 @@ void Animate::startWithTarget(Node* target) {
     m_shown = -1;
 }
 
-void Animate::update(float t) {
+void Animate::applyProgress(float t) {
     auto* sprite = dynamic_cast<Sprite*>(m_target);
     if (!sprite || !m_animation) return;
     const auto& frames = m_animation->getFrames();
@@ -63,9 +65,7 @@ void Animate::stop() {
         m_shown < static_cast<int>(m_animation->getFrames().size())) {
         if (auto* sprite = dynamic_cast<Sprite*>(m_target)) sprite->setSpriteFrame(static_cast<SpriteFrame*>(m_originalFrame));
     }
-    IntervalAction::stop();
+    TimedAction::stop();
 }
-
-Action* Animate::clone() const { return Animate::create(m_animation); }
 
 }  // namespace engine
