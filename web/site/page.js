@@ -11,6 +11,7 @@
   const ASSETS_DIR = "/assets";
   const OUT_DIR = "/out";
   const DICTIONARY = "DB/dictionary_master.db";
+  const SMALL_FILE = 1 << 20;
 
   const query = new URLSearchParams(location.search);
   const config = {
@@ -326,19 +327,20 @@
   // ---------------------------------------------------------------- the writable folder
 
   // Every file of the writable folder is one IndexedDB record (path -> bytes).
-  // commit() writes one file through and resolves once the transaction has
-  // completed; files that change without a commit (appended logs, the
-  // leaderboard) are written back by a sweep every few seconds and when the
-  // page is hidden. No IndexedDB (private browsing, storage refused): the
-  // folder lives in memory and nothing is kept.
+  // An fsync under the folder sweeps it (library_solochain.js): what changed
+  // is written, and the fsync returns once the transaction has completed.
+  // Files that change without one (appended logs) are swept every few
+  // seconds and when the page is hidden. No IndexedDB (private browsing,
+  // storage refused): the folder lives in memory, nothing is kept and a
+  // durable write fails, as in an unwritable folder.
   const folder = {
     db: null,
-    saved: new Map(), // path -> mtime written
+    saved: new Map(), // path -> what was last written (see mark)
     open() {
       return new Promise((resolve) => {
         let request;
         try {
-          request = indexedDB.open("solochain", 1);
+          request = indexedDB.open(scripted ? "solochain-script" : "solochain", 1);
         } catch (e) {
           resolve(null);
           return;
@@ -347,6 +349,16 @@
         request.onsuccess = () => resolve((this.db = request.result));
         request.onerror = () => resolve(null);
         request.onblocked = () => resolve(null);
+      });
+    },
+    // A script starts from an empty folder, as a headless run with a new
+    // --data-dir does, in a database of its own.
+    clearForScript() {
+      if (!this.db || !scripted) return Promise.resolve();
+      return new Promise((resolve) => {
+        const tx = this.db.transaction("files", "readwrite");
+        tx.objectStore("files").clear();
+        tx.oncomplete = tx.onerror = tx.onabort = () => resolve();
       });
     },
     readAll() {
@@ -384,22 +396,21 @@
         tx.onerror = tx.onabort = () => resolve(false);
       });
     },
-    // The state of one file of the writable folder, as a change to store.
-    snapshot(path) {
-      const FS = Module.FS;
-      try {
-        const st = FS.stat(DATA_DIR + "/" + path);
-        if (FS.isFile(st.mode)) return { path, bytes: FS.readFile(DATA_DIR + "/" + path), mtime: st.mtime.getTime() };
-      } catch (e) {
-        // gone: the record goes too
-      }
-      return { path, bytes: null, mtime: null };
+    // What a sweep compares: a file replaced (a new node), resized or
+    // touched is written again; a small one is also compared byte for byte,
+    // since two writes within one millisecond keep the time.
+    mark(st) {
+      return { ino: st.ino, size: st.size, mtime: st.mtime.getTime() };
     },
-    async commit(path) {
-      const change = this.snapshot(path);
-      const ok = await this.write([change]);
-      if (ok) this.saved.set(path, change.mtime);
-      return ok;
+    unchanged(path, st) {
+      const before = this.saved.get(path);
+      if (!before || before.ino !== st.ino || before.size !== st.size || before.mtime !== st.mtime.getTime()) return false;
+      if (!before.bytes) return true;
+      const now = Module.FS.readFile(DATA_DIR + "/" + path);
+      return now.length === before.bytes.length && now.every((b, i) => b === before.bytes[i]);
+    },
+    remember(path, st, bytes) {
+      this.saved.set(path, Object.assign(this.mark(st), { bytes: bytes.length <= SMALL_FILE ? bytes : null }));
     },
     list(dir = DATA_DIR, prefix = "", out = []) {
       const FS = Module.FS;
@@ -408,25 +419,27 @@
         const full = dir + "/" + name;
         const st = FS.stat(full);
         if (FS.isDir(st.mode)) this.list(full, prefix + name + "/", out);
-        else if (FS.isFile(st.mode)) out.push({ path: prefix + name, mtime: st.mtime.getTime() });
+        else if (FS.isFile(st.mode)) out.push({ path: prefix + name, st });
       }
       return out;
     },
+    // Writes every file that changed since it was last written, and removes
+    // the records of files that are gone; true once IndexedDB has it all.
     async sweep() {
-      if (!this.db || !Module.FS) return;
+      if (!this.db || !Module.FS) return false;
       const present = new Set();
       const changes = [];
-      for (const { path, mtime } of this.list()) {
+      for (const { path, st } of this.list()) {
         present.add(path);
-        if (this.saved.get(path) !== mtime) changes.push(this.snapshot(path));
+        if (!this.unchanged(path, st)) changes.push({ path, st, bytes: Module.FS.readFile(DATA_DIR + "/" + path) });
       }
-      for (const path of this.saved.keys()) if (!present.has(path)) changes.push({ path, bytes: null, mtime: null });
-      if (await this.write(changes)) {
-        for (const c of changes) {
-          if (c.bytes) this.saved.set(c.path, c.mtime);
-          else this.saved.delete(c.path);
-        }
+      for (const path of this.saved.keys()) if (!present.has(path)) changes.push({ path, bytes: null });
+      if (!(await this.write(changes))) return false;
+      for (const c of changes) {
+        if (c.bytes) this.remember(c.path, c.st, c.bytes);
+        else this.saved.delete(c.path);
       }
+      return true;
     },
   };
   page.folder = folder;
@@ -651,7 +664,7 @@
     const [assets, scriptText, stored, families] = await Promise.all([
       loadAssets(site),
       loadScript(),
-      folder.open().then(() => folder.readAll()),
+      folder.open().then(() => folder.clearForScript()).then(() => folder.readAll()),
       null,
     ]).catch((e) => {
       fail(e.message);
@@ -681,7 +694,7 @@
         if (dictionary) writeFile(ASSETS_DIR + "/" + DICTIONARY, dictionary);
         for (const [path, bytes] of stored) {
           writeFile(DATA_DIR + "/" + path, bytes);
-          folder.saved.set(path, FS.stat(DATA_DIR + "/" + path).mtime.getTime());
+          folder.remember(path, FS.stat(DATA_DIR + "/" + path), bytes);
         }
         if (scriptText !== null) FS.writeFile("/script.txt", scriptText);
         const [w, h] = layout.chooseBufferSize();
