@@ -22,6 +22,10 @@
     seed: query.get("seed"),
   };
   const scripted = config.script !== null;
+  // Another program on the same page (the probe of the browser tests) says
+  // so on the <html> element; "bare" skips the game's files.
+  const program = document.documentElement.dataset.program || "solochain.js";
+  const bare = "bare" in document.documentElement.dataset;
 
   const canvas = document.getElementById("canvas");
   const stage = document.getElementById("stage");
@@ -651,18 +655,18 @@
   async function start() {
     layout.fit();
     window.addEventListener("resize", () => layout.fit());
-    if ("serviceWorker" in navigator && location.protocol !== "file:") {
+    if (!bare && "serviceWorker" in navigator && location.protocol !== "file:") {
       navigator.serviceWorker.register("sw.js").catch(() => {});
     }
-    let site;
+    let site = { pack: { size: 0, files: [] }, dictionary: { size: 0 } };
     try {
-      site = await (await fetch("site.json", { cache: "no-cache" })).json();
+      if (!bare) site = await (await fetch("site.json", { cache: "no-cache" })).json();
     } catch (e) {
       fail("could not load the game (" + e.message + ")");
       return;
     }
     const [assets, scriptText, stored, families] = await Promise.all([
-      loadAssets(site),
+      bare ? [] : loadAssets(site),
       loadScript(),
       folder.open().then(() => folder.clearForScript()).then(() => folder.readAll()),
       null,
@@ -675,7 +679,7 @@
     void families;
     let dictionary = null;
     try {
-      dictionary = await loadDictionary(site, stored);
+      if (!bare) dictionary = await loadDictionary(site, stored);
     } catch (e) {
       // The game still starts; lookups then find nothing in the dictionary.
       progress.hidden = true;
@@ -688,6 +692,14 @@
       print: (t) => console.log(t),
       printErr: (t) => console.warn(t),
       onRuntimeInitialized() {
+        try {
+          begin();
+        } catch (e) {
+          fail("the game could not start: " + ((e && e.message) || e));
+        }
+      },
+    };
+    function begin() {
         const FS = Module.FS;
         for (const dir of [ASSETS_DIR, DATA_DIR, OUT_DIR]) FS.mkdir(dir);
         for (const f of assets) writeFile(ASSETS_DIR + "/" + f.path, f.bytes);
@@ -705,11 +717,11 @@
           if (document.visibilityState === "hidden") folder.sweep();
         });
         Module.callMain(commandLine(scriptText));
-      },
-    };
+        page.started = true;
+    }
     const script = document.createElement("script");
-    script.src = "solochain.js";
-    script.onerror = () => fail("could not load solochain.js");
+    script.src = program;
+    script.onerror = () => fail("could not load " + program);
     document.body.appendChild(script);
   }
 
