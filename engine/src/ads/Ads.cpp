@@ -10,7 +10,7 @@
 #include "engine/EventLog.h"
 #include "engine/Label.h"
 #include "engine/Node.h"
-#include "engine/Value.h"
+#include "engine/core/Value.h"
 #include "host/ModalOverlay.h"
 
 namespace engine {

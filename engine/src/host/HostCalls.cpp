@@ -5,7 +5,7 @@
 #include <tuple>
 
 #include "engine/EventLog.h"
-#include "engine/Value.h"
+#include "engine/core/Value.h"
 
 namespace engine {
 namespace host {
