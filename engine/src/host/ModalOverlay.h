@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/Geometry.h"
+#include "engine/core/Geometry.h"
 #include "engine/Node.h"
 
 namespace engine {

@@ -1,7 +1,7 @@
 #pragma once
 // Helpers shared by the widgets: whether a node can be touched at all, and
 // whether a point falls on it.
-#include "engine/Geometry.h"
+#include "engine/core/Geometry.h"
 #include "engine/Node.h"
 
 namespace engine {
