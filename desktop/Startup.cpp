@@ -21,8 +21,6 @@
 #include "engine/TouchDispatcher.h"
 #include "engine/ads/Ads.h"
 
-namespace {
-
 std::string executableDir() {
     std::vector<char> buf(4096);
     const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
@@ -31,8 +29,6 @@ std::string executableDir() {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? "." : path.substr(0, slash);
 }
-
-}  // namespace
 
 std::string defaultAssetsDir() {
     if (const char* env = std::getenv("SOLOCHAIN_ASSETS_DIR"); env && *env) return env;
