@@ -1,5 +1,7 @@
 #include "game/ResultCutin.h"
 
+#include <limits>
+
 #include "BuildSettings.h"
 #include "app/DialogParts.h"
 #include "app/Encription.h"
@@ -103,6 +105,8 @@ void ResultCutin::show(int score, std::string message) {
         countLabel->setTextColor(Color4(255, 255, 255, 255));
         addChild(countLabel, 1);
 
+        // Another game on the same folder may have ended meanwhile.
+        Settings::getInstance()->refresh();
         const int best = Encription::getValue(Encription::bestScoreKey(), Value(0)).asInt();
         const bool isNewRecord = best < score;
 
@@ -187,7 +191,9 @@ void ResultCutin::show(int score, std::string message) {
         AdManager::getInstance()->showIcon();
 
         auto* store = Settings::getInstance();
-        const int finished = store->getInt(USER_DEFAULT_CLEAR_COUNT, 0) + 1;
+        // Saturates: the count stays at its largest value rather than wrapping.
+        const int read = store->getInt(USER_DEFAULT_CLEAR_COUNT, 0);
+        const int finished = read == std::numeric_limits<int>::max() ? read : read + 1;
         store->setInt(USER_DEFAULT_CLEAR_COUNT, finished);
         store->flush();
         if (finished == kReviewAtGame) {

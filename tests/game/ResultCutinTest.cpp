@@ -111,6 +111,18 @@ TEST_F(ResultCutinTest, TheReviewPromptComesOnTheFifthGameOnly) {
     }
 }
 
+// The count of finished games stops at the largest int instead of wrapping
+// round to a negative one.
+TEST_F(ResultCutinTest, TheFinishedGamesCountSaturates) {
+    auto* store = engine::Settings::getInstance();
+    const int largest = 2147483647;
+    for (int stored : {largest - 1, largest}) {
+        store->setInt("USER_DEFAULT_CLEAR_COUNT", stored);
+        finish(1);
+        EXPECT_EQ(largest, store->getInt("USER_DEFAULT_CLEAR_COUNT")) << "from " << stored;
+    }
+}
+
 TEST_F(ResultCutinTest, TheReviewPromptBlocksTheResultUntilAnswered) {
     engine::Settings::getInstance()->setInt("USER_DEFAULT_CLEAR_COUNT", 4);
     finish(1);
