@@ -10,7 +10,7 @@
 #include "engine/EventLog.h"
 #include "engine/text/Label.h"
 #include "engine/Node.h"
-#include "engine/Value.h"
+#include "engine/core/Value.h"
 #include "engine/host/ModalOverlay.h"
 #include "engine/host/Overlay.h"
 
