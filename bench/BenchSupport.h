@@ -15,6 +15,7 @@
 #include "engine/EngineContext.h"
 #include "engine/Renderer.h"
 #include "engine/View.h"
+#include "engine/platform/sdl/SdlPlatform.h"
 
 namespace bench {
 
@@ -27,7 +28,8 @@ public:
     explicit Screen(float width = kWinW, float height = kWinH)
         : m_view("bench", engine::Size(width, height)),
           m_renderer(engine::Renderer::createSoftware(static_cast<int>(width), static_cast<int>(height))),
-          m_context(std::make_unique<engine::EngineContext>(GameApplication::engineConfig())) {
+          m_context(std::make_unique<engine::EngineContext>(GameApplication::engineConfig(),
+                                                            engine::sdl::desktopPlatform(false))) {
         engine::Director* director = engine::Director::getInstance();
         director->setView(&m_view);
         director->setRenderer(m_renderer.get());

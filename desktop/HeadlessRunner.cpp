@@ -268,9 +268,7 @@ int HeadlessRunner::run(const std::function<void()>& start) {
         return 2;
     }
     // No sound device: the audio only records.
-    engine::Platform platform;
-    platform.http = engine::sdl::makeHttpTransport();
-    engine::EngineContext context(m_config, std::move(platform));
+    engine::EngineContext context(m_config, engine::sdl::desktopPlatform(false));
     engine::Director* director = engine::Director::getInstance();
     director->setView(&view);
     director->setRenderer(renderer.get());

@@ -121,10 +121,7 @@ int WindowRunner::run(const std::function<void()>& start) {
                       engine::Size(static_cast<float>(renderer->width()), static_cast<float>(renderer->height())));
     SdlTextInput textBackend(scale);
 
-    engine::Platform platform;
-    platform.audio = engine::sdl::openAudioDevice();
-    platform.http = engine::sdl::makeHttpTransport();
-    auto context = std::make_unique<engine::EngineContext>(m_config, std::move(platform));
+    auto context = std::make_unique<engine::EngineContext>(m_config, engine::sdl::desktopPlatform(true));
     engine::Director* director = engine::Director::getInstance();
     director->setView(&view);
     director->setRenderer(renderer.get());

@@ -1,7 +1,7 @@
 #pragma once
-// Shared by the test programs: a headless engine context with a fresh
-// writable folder, a software renderer, silent audio, HTTP on the loopback
-// and an event log kept in memory. Dropping it drops everything the run made.
+// Shared by the test programs: a headless engine context on the desktop's
+// platform without a sound device, with a fresh writable folder, a software
+// renderer and an event log kept in memory. Dropping it drops everything the run made.
 #include <cstdlib>
 #include <unistd.h>
 #include <filesystem>
@@ -33,12 +33,6 @@ struct Event {
     }
 };
 
-// The desktop's pieces that tests use: no sound device, real HTTP.
-inline engine::Platform testPlatform() {
-    engine::Platform platform;
-    platform.http = engine::sdl::makeHttpTransport();
-    return platform;
-}
 
 // The settings file of a writable folder read afresh, as the next run reads it.
 inline engine::Settings storedSettings(const engine::Files& files) {
@@ -54,7 +48,7 @@ public:
         : m_dataDir(freshFolder()),
           m_view("test", engine::Size(width, height)),
           m_renderer(engine::Renderer::createSoftware(static_cast<int>(width), static_cast<int>(height))),
-          m_context(std::make_unique<engine::EngineContext>(GameApplication::engineConfig(), testPlatform())) {
+          m_context(std::make_unique<engine::EngineContext>(GameApplication::engineConfig(), engine::sdl::desktopPlatform(false))) {
         auto* files = engine::Files::getInstance();
         files->setResourceRoot(assetsDir.empty() ? std::string(SOLOCHAIN_BINARY_DIR) + "/assets" : assetsDir);
         files->setWritablePath(m_dataDir.string());

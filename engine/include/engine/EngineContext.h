@@ -21,6 +21,7 @@ class EventLog;
 class Files;
 class FontCache;
 class HttpClient;
+class LineBreakFinder;
 class Object;
 class Scheduler;
 class Settings;
@@ -64,6 +65,7 @@ public:
     TextureCache& textures() { return *m_textures; }
     SpriteFrameCache& spriteFrames() { return *m_spriteFrames; }
     FontCache& fonts() { return *m_fonts; }
+    LineBreakFinder& lineBreaks() { return *m_platform.lineBreaks; }
     BackgroundWorkers& workers() { return *m_workers; }
     // Objects handed to the end-of-frame release (see Object::autorelease).
     std::vector<Object*>& autoreleased() { return m_autoreleased; }

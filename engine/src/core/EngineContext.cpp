@@ -10,18 +10,29 @@
 #include "engine/Director.h"
 #include "engine/EventLog.h"
 #include "engine/Files.h"
-#include "engine/FontCache.h"
 #include "engine/HttpClient.h"
 #include "engine/Object.h"
 #include "engine/Settings.h"
 #include "engine/SpriteFrame.h"
 #include "engine/Texture.h"
+#include "engine/platform/FontFace.h"
+#include "engine/text/FontCache.h"
 #include "net/OfflineHttpTransport.h"
 
 namespace engine {
 
 namespace {
 EngineContext* s_current = nullptr;
+
+class NoFonts : public FontRasterizer {
+public:
+    std::unique_ptr<FontFace> openFace(const std::string&, int, int) override { return nullptr; }
+};
+
+class NoLineBreaks : public LineBreakFinder {
+public:
+    void find(std::string_view, std::vector<Break>& out) override { out.clear(); }
+};
 }  // namespace
 
 EngineContext::EngineContext(EngineConfig config, Platform platform)
@@ -31,6 +42,8 @@ EngineContext::EngineContext(EngineConfig config, Platform platform)
         std::abort();
     }
     s_current = this;
+    if (!m_platform.fonts) m_platform.fonts = std::make_unique<NoFonts>();
+    if (!m_platform.lineBreaks) m_platform.lineBreaks = std::make_unique<NoLineBreaks>();
     m_events = std::make_unique<EventLog>();
     m_device = std::make_unique<Device>();
     m_files = std::make_unique<Files>(m_config.writableFolderName);
@@ -39,7 +52,7 @@ EngineContext::EngineContext(EngineConfig config, Platform platform)
     m_director = std::make_unique<Director>();
     m_textures = std::make_unique<TextureCache>();
     m_spriteFrames = std::make_unique<SpriteFrameCache>();
-    m_fonts = std::make_unique<FontCache>();
+    m_fonts = std::make_unique<FontCache>(*m_platform.fonts);
     m_workers = std::make_unique<BackgroundWorkers>();
 }
 

@@ -2,7 +2,9 @@
 #include <memory>
 
 #include "engine/platform/AudioDevice.h"
+#include "engine/platform/FontRasterizer.h"
 #include "engine/platform/HttpTransport.h"
+#include "engine/platform/LineBreakFinder.h"
 
 namespace engine {
 
@@ -11,6 +13,8 @@ namespace engine {
 struct Platform {
     std::unique_ptr<AudioDevice> audio;  // empty: silent, effects only recorded
     std::unique_ptr<HttpTransport> http;  // empty: offline, every request fails
+    std::unique_ptr<FontRasterizer> fonts;  // empty: no font opens, text draws nothing
+    std::unique_ptr<LineBreakFinder> lineBreaks;  // empty: lines break only where they must
 };
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #pragma once
 #include <memory>
 
+#include "engine/platform/Platform.h"
+
 namespace engine {
 
 class AudioDevice;
@@ -14,6 +16,9 @@ namespace sdl {
 std::unique_ptr<AudioDevice> openAudioDevice();
 // libcurl on a worker thread of its own.
 std::unique_ptr<HttpTransport> makeHttpTransport();
+// Every piece of the desktop: SDL_ttf fonts, ICU line breaks, libcurl, and
+// SDL_mixer when withSound (else the silent stand-in).
+Platform desktopPlatform(bool withSound);
 
 }  // namespace sdl
 }  // namespace engine
