@@ -1,6 +1,7 @@
 #include <iostream>
 
 #include "CommandLine.h"
+#include "GameHost.h"
 #include "app/StartupHook.h"
 #include "engine/Application.h"
 #include "engine/Device.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     // Started first, while this process has one thread, and stopped when main returns.
     KeywordServiceLauncher keywordService;
     keywordService.startIfNeeded(options.keywordEndpoint);
+    GameHost host;
     // The game exists before the window, so that it can choose the window's buffers.
     startupHook();
     if (engine::Application* app = engine::Application::getInstance()) app->initContextAttributes();

@@ -353,12 +353,7 @@ void Label::draw(Renderer& renderer, const Transform& nodeToWorld) {
     const float y0 = y1 - h;
     const Vec2 corners[4] = {nodeToWorld.apply({0, y0}), nodeToWorld.apply({w, y0}), nodeToWorld.apply({w, y1}),
                              nodeToWorld.apply({0, y1})};
-    float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
-    for (const Vec2& c : corners) {
-        minX = std::min(minX, c.x), maxX = std::max(maxX, c.x);
-        minY = std::min(minY, c.y), maxY = std::max(maxY, c.y);
-    }
-    if (!renderer.isVisible(Rect(minX, minY, maxX - minX, maxY - minY))) return;
+    if (!renderer.isVisible(boundingBox(corners))) return;
     static const Vec2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
     renderer.drawTexturedQuad(m_cache, corners, uvs, Color4(getColor(), getOpacity()));
 }
