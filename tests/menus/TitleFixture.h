@@ -16,7 +16,7 @@
 #include "engine/Button.h"
 #include "engine/Device.h"
 #include "engine/Director.h"
-#include "engine/Label.h"
+#include "engine/text/Label.h"
 #include "engine/Node.h"
 #include "engine/TouchDispatcher.h"
 #include "engine/ads/Ads.h"
