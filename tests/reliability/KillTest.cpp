@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
 
@@ -48,34 +49,24 @@ State readSettingsFile(const fs::path& dataDir) {
     return state;
 }
 
-// The value of a settings event line: true/false, a number or a JSON string
-// whose non-ASCII bytes are \u00XX escapes.
+// The value of a settings event line as the game kept it ("b:1", "i:7",
+// "s:<bytes>"); none for a line without one or cut short by the kill.
 std::optional<std::string> eventValue(const std::string& line) {
-    const std::string marker = "\"value\":";
-    const size_t at = line.find(marker);
-    if (at == std::string::npos) return std::nullopt;
-    const std::string v = line.substr(at + marker.size());
-    if (v.rfind("true", 0) == 0) return std::string("b:1");
-    if (v.rfind("false", 0) == 0) return std::string("b:0");
-    if (!v.empty() && v[0] == '"') {
-        std::string out = "s:";
-        for (size_t i = 1; i < v.size(); ++i) {
-            if (v[i] == '"') return out;
-            if (v[i] == '\\' && i + 1 < v.size()) {
-                if (v[i + 1] == 'u' && i + 5 < v.size()) {
-                    out += static_cast<char>(std::stoi(v.substr(i + 2, 4), nullptr, 16));
-                    i += 5;
-                } else {
-                    out += v[i + 1];
-                    ++i;
-                }
-            } else {
-                out += v[i];
-            }
-        }
-        return std::nullopt;  // cut short by the kill
+    const nlohmann::json e = nlohmann::json::parse(line, nullptr, false);
+    if (e.is_discarded() || !e.contains("value")) return std::nullopt;
+    const nlohmann::json& v = e["value"];
+    if (v.is_boolean()) return std::string(v.get<bool>() ? "b:1" : "b:0");
+    if (v.is_number_integer()) return "i:" + std::to_string(v.get<long>());
+    if (!v.is_string()) return std::nullopt;
+    // Bytes that were not UTF-8 are kept whole beside the text.
+    if (e.contains("bytes_hex") && e["bytes_hex"].contains("value")) {
+        const std::string hex = e["bytes_hex"]["value"].get<std::string>();
+        std::string bytes;
+        for (size_t i = 0; i + 1 < hex.size(); i += 2)
+            bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+        return "s:" + bytes;
     }
-    return "i:" + std::to_string(std::strtol(v.c_str(), nullptr, 10));
+    return "s:" + v.get<std::string>();
 }
 
 std::string keyOf(const std::string& line) {
