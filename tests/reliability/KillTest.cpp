@@ -4,6 +4,7 @@
 // game starts again every time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -153,11 +154,17 @@ TEST(Kill, SettingsSurviveKillsAtRandomMoments) {
     ASSERT_EQ("i:3", afterWhole.at(USER_DEFAULT_CLEAR_COUNT)) << describe(afterWhole);
     ASSERT_EQ("2", Encription::xorEncode(settings::kBestScoreKey, afterWhole.at(settings::kBestScoreKey).substr(2)));
 
+    // A second uncut run: headless runs are short enough for the time of one
+    // to vary a lot from run to run; kills are spread over the mean.
+    const Outcome again = game.play(script);
+    ASSERT_EQ(0, again.status) << again.errors;
+    const double runSeconds = (whole.seconds + again.seconds) / 2;
+
     std::mt19937 random(20261223);
-    std::uniform_int_distribution<int> delayMs(0, std::max(1, static_cast<int>(whole.seconds * 1000)));
+    std::uniform_int_distribution<int> delayMs(0, std::max(1, static_cast<int>(runSeconds * 1000)));
     const int runs = runsWanted();
     int cutShort = 0, flushesSeen = 0;
-    State state = afterWhole;
+    State state = readSettingsFile(game.dataDir);
     for (int run = 0; run < runs; ++run) {
         fs::remove(game.outDir / "events.jsonl");
         fs::create_directories(game.outDir);
@@ -190,7 +197,7 @@ TEST(Kill, SettingsSurviveKillsAtRandomMoments) {
         state = found;
     }
     std::printf("%d runs: %d killed, %d flushes logged before the kills; an uncut run takes %.2f s\n", runs, cutShort,
-                flushesSeen, whole.seconds);
+                flushesSeen, runSeconds);
     // Most runs were cut short, and they were cut at moments with flushes in them.
     EXPECT_GT(cutShort, runs / 2);
     EXPECT_GT(flushesSeen, runs);
