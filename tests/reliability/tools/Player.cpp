@@ -8,7 +8,6 @@
 #include <thread>
 
 #include "CommandLine.h"
-#include "GameHost.h"
 #include "HeadlessRunner.h"
 #include "app/StartupHook.h"
 #include "engine/Application.h"
@@ -23,9 +22,6 @@ int main(int argc, char** argv) {
         std::cerr << "reliability-player: " << (error.empty() ? "needs --headless" : error) << "\n" << usageText();
         return 2;
     }
-    // Sharing, the leaderboard and analytics reach the desktop host, as in
-    // the program itself.
-    GameHost host;
     HeadlessRunner runner(options);
     const int status = runner.run([] {
         startApplication();
