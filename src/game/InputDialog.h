@@ -5,7 +5,7 @@
 #include "engine/Node.h"
 
 namespace engine {
-class HttpResponse;
+struct HttpResponse;
 class Label;
 class TouchListener;
 }
@@ -48,7 +48,7 @@ public:
     const char* getTypeName() const override { return "InputDialog"; }
 
 private:
-    void onHatenaResponse(engine::HttpResponse* response, const std::string& word);
+    void onHatenaResponse(const engine::HttpResponse& response, const std::string& word);
 
     InputDialogDelegate* delegate = nullptr;
     engine::TouchListener* touchListener = nullptr;
