@@ -62,6 +62,8 @@ TEST(CookieFlood, TheJarStaysWithinItsCaps) {
         }
     }
     const std::string file = readFile(jar);
+    std::printf("%d answers of 60 cookies: the jar at most %zu bytes, %d cookies at the end\n", answers, largest,
+                cookiesIn(file, "a"));
     EXPECT_LE(largest, engine::CookieJar::kMaxBytes + 64) << "the jar grew past its cap";
     EXPECT_EQ(0, cookiesIn(file, "a0c")) << "the first answer's cookies are the oldest and went first";
     EXPECT_GT(cookiesIn(file, "a" + std::to_string(answers - 1) + "c"), 0) << "the last answer's cookies are kept";
