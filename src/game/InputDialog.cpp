@@ -9,7 +9,6 @@
 #include "app/LocalizedString.h"
 #include "dictionary/WordController.h"
 #include "engine/Audio.h"
-#include "engine/Button.h"
 #include "engine/Director.h"
 #include "engine/Endpoint.h"
 #include "engine/HttpClient.h"
@@ -17,6 +16,8 @@
 #include "engine/actions/MoveBy.h"
 #include "engine/actions/Repeat.h"
 #include "engine/actions/Sequence.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/EditBox.h"
 #include "game/GameText.h"
 #include "game/ProgressIndicator.h"
 #include "rules/KStringUtils.h"
@@ -70,7 +71,7 @@ bool InputDialog::init() {
     editBox = EditBox::create(editSize, "btn_common.png");
     editBox->setPosition(0, 0);
     editBox->setFont(kFont, static_cast<int>(28 * s));
-    editBox->setPlaceHolder(LocalizedString("INPUT_PLACE_HOLDER", ""));
+    editBox->setPlaceholder(LocalizedString("INPUT_PLACE_HOLDER", ""));
     editBox->setFontColor(Color3(0, 0, 0));
     editBox->setReturnType(EditBoxReturnType::Done);
     editBox->setDelegate(this);
@@ -91,7 +92,7 @@ bool InputDialog::init() {
 
     Button* add = makeDialogButton(buttonSize, Vec2(0.25f * pw, close->getPositionY()), 32 * s, "BTN_TITLE_ADD");
     add->setColor(kAddTint);
-    add->addTouchEventListener([this](Button* sender, ButtonEvent event) {
+    add->setTouchHandler([this](Button* sender, ButtonEvent event) {
         if (event == ButtonEvent::Ended) didInputWord();
         if (event == ButtonEvent::Ended || event == ButtonEvent::Cancelled) sender->setColor(kAddTint);
     });
@@ -110,14 +111,14 @@ void InputDialog::show(std::string requiredKana) {
         hintLabel->setString(GameText::format(LocalizedString("INPUT_DETAIL_NEXT", ""), {requiredKana}));
         editBox->setText("");
     }
-    editBox->openKeyboard();
+    editBox->beginEditing();
 
     setVisible(true);
     popIn(panel);
 }
 
 void InputDialog::dismiss() {
-    if (editBox) editBox->closeKeyboard();
+    if (editBox) editBox->endEditing();
     removeListener(touchListener);
     setVisible(false);
 }
@@ -129,7 +130,7 @@ void InputDialog::didInputWord() {
         const int checked = delegate->checkInputWord(word);
         if (checked != NONE) {
             showErrorMes(static_cast<InputDialogErrorType>(checked));
-            editBox->openKeyboard();
+            editBox->beginEditing();
             return;
         }
     }
@@ -149,7 +150,7 @@ void InputDialog::didInputWord() {
     if (result == NONE)
         dismiss();
     else
-        editBox->openKeyboard();
+        editBox->beginEditing();
 }
 
 void InputDialog::showErrorMes(InputDialogErrorType error) {
@@ -207,14 +208,14 @@ void InputDialog::onHatenaResponse(HttpResponse* response, const std::string& wo
                         response->getResponseCode() > 299;
     if (failed) {
         showErrorMes(TIMEOUT);
-        editBox->openKeyboard();
+        editBox->beginEditing();
         if (delegate) delegate->judge(false, "", "", true);
     } else {
         const std::string reading = KStringUtils::getScrapeing(response->getResponseData(), "<hatena:furigana>",
                                                                ".*?", "</hatena:furigana>");
         if (reading.empty()) {
             showErrorMes(NOT_EXIST);
-            editBox->openKeyboard();
+            editBox->beginEditing();
             if (delegate) delegate->judge(false, "", "", true);
         } else {
             const int result = delegate ? delegate->judge(true, word, reading, true) : NONE;
@@ -222,7 +223,7 @@ void InputDialog::onHatenaResponse(HttpResponse* response, const std::string& wo
             if (result == NONE)
                 dismiss();
             else
-                editBox->openKeyboard();
+                editBox->beginEditing();
         }
     }
 

@@ -8,7 +8,6 @@
 #include "app/GameApplication.h"
 #include "app/LocalizedString.h"
 #include "engine/Audio.h"
-#include "engine/Button.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/ScreenCapture.h"
@@ -24,6 +23,7 @@
 #include "engine/actions/MoveTo.h"
 #include "engine/actions/RepeatForever.h"
 #include "engine/actions/Sequence.h"
+#include "engine/widgets/Button.h"
 #include "game/GameText.h"
 #include "menus/ReviewDialog.h"
 #include "menus/TitleScene.h"
@@ -136,10 +136,10 @@ void ResultCutin::show(int score, std::string message) {
              })}));
 
         Button* shareButton = Button::create("btn_twitter.png");
-        shareButton->setScale9Enabled(true);
+        shareButton->setNineSlice(true);
         shareButton->setPosition(0.925f * W, countLabel->getPositionY());
         shareButton->setTouchEnabled(true);
-        shareButton->addTouchEventListener([score](Button*, ButtonEvent event) {
+        shareButton->setTouchHandler([score](Button*, ButtonEvent event) {
             if (event == ButtonEvent::Ended) share(score);
         });
         addChild(shareButton);
@@ -158,15 +158,15 @@ void ResultCutin::show(int score, std::string message) {
         addChild(messageLabel, 2);
 
         Button* end = Button::create("btn_start.png");
-        end->setScale9Enabled(true);
+        end->setNineSlice(true);
         const float endH = end->getContentSize().height;
         end->setContentSize(Size(0.75f * W, endH));
         end->setPosition(W / 2, endH / 2 + 85 * s);
-        end->setTitleFontName(kFont);
+        end->setTitleFont(kFont);
         end->setTitleFontSize(32 * s);
         end->setTitleColor(Color3(0, 0, 0));
         end->setTitleText(LocalizedString("GAME_OVER_CUTIN_END", ""));
-        end->addTouchEventListener([this, score, W, H](Button*, ButtonEvent event) {
+        end->setTouchHandler([this, score, W, H](Button*, ButtonEvent event) {
             if (event != ButtonEvent::Ended) return;
             playEffect(score < 100 ? "se_end_0.mp3" : "se_end_1.mp3");
             GoogleAnalytics::sendEvent(BUTTON, "", BACK_TO_TITLE);

@@ -7,12 +7,12 @@
 #include "app/GameApplication.h"
 #include "app/LocalizedString.h"
 #include "engine/Audio.h"
-#include "engine/Button.h"
 #include "engine/Device.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Touch.h"
 #include "engine/TouchDispatcher.h"
+#include "engine/widgets/Button.h"
 #include "rules/KMathUtils.h"
 
 using namespace engine;

@@ -4,9 +4,9 @@
 #include "app/GameApplication.h"
 #include "app/LocalizedString.h"
 #include "engine/Audio.h"
-#include "engine/Button.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
+#include "engine/widgets/Button.h"
 
 using namespace engine;
 

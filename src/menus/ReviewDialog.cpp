@@ -4,10 +4,10 @@
 #include "app/DialogParts.h"
 #include "app/GameApplication.h"
 #include "app/LocalizedString.h"
-#include "engine/Button.h"
 #include "engine/Device.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
+#include "engine/widgets/Button.h"
 
 using namespace engine;
 

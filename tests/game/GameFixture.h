@@ -12,15 +12,14 @@
 #include <vector>
 
 #include "BuildSettings.h"
+#include "GameHost.h"
 #include "GameTestSupport.h"
 #include "TestSupport.h"
 #include "app/GameApplication.h"
 #include "app/LocalizedString.h"
 #include "dictionary/SqlHelper.h"
-#include "engine/Button.h"
 #include "engine/Device.h"
 #include "engine/Director.h"
-#include "engine/EditBox.h"
 #include "engine/Endpoint.h"
 #include "engine/Files.h"
 #include "engine/Label.h"
@@ -29,7 +28,8 @@
 #include "engine/SpriteFrame.h"
 #include "engine/TextInput.h"
 #include "engine/ads/Ads.h"
-#include "GameHost.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/EditBox.h"
 #include "game/MainScene.h"
 #include "platform/AdManager.h"
 
@@ -147,7 +147,7 @@ protected:
         return find<engine::Button>(root, [&](engine::Button* b) { return b->getTitleText() == title; });
     }
     static engine::Button* findButtonImage(const std::string& image, engine::Node* root = running()) {
-        return find<engine::Button>(root, [&](engine::Button* b) { return b->getNormalImage() == image; });
+        return find<engine::Button>(root, [&](engine::Button* b) { return b->getImage() == image; });
     }
     static std::string text(const char* key) { return LocalizedString(key, ""); }
 

@@ -13,10 +13,11 @@
 
 #include "../GameTestSupport.h"
 #include "../TestSupport.h"
+#include "BuildSettings.h"
+#include "GameHost.h"
 #include "app/GameApplication.h"
 #include "app/LocalizedString.h"
 #include "dictionary/SqlHelper.h"
-#include "engine/Button.h"
 #include "engine/Device.h"
 #include "engine/Director.h"
 #include "engine/Endpoint.h"
@@ -27,10 +28,9 @@
 #include "engine/TextInput.h"
 #include "engine/TouchDispatcher.h"
 #include "engine/ads/Ads.h"
-#include "GameHost.h"
+#include "engine/widgets/Button.h"
 #include "game/MainScene.h"
 #include "platform/AdManager.h"
-#include "BuildSettings.h"
 
 namespace reliability {
 
