@@ -13,7 +13,7 @@
 #include "engine/Director.h"
 #include "engine/Endpoint.h"
 #include "engine/Files.h"
-#include "engine/Label.h"
+#include "engine/text/Label.h"
 #include "engine/Node.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"

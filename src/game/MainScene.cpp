@@ -6,7 +6,7 @@
 #include "app/LocalizedString.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
-#include "engine/Label.h"
+#include "engine/text/Label.h"
 #include "engine/Settings.h"
 #include "engine/Sprite.h"
 #include "engine/actions/Delay.h"
@@ -264,14 +264,14 @@ TableViewCell* MainScene::makeCell(TableView*, long idx) {
 
     NineSliceSprite* wordBar = NineSliceSprite::create("shiritoribar.png");
     wordBar->setOpacity(230);
-    Label* wordLabel = Label::createWithTTF(word, kFont, 32 * s);
+    Label* wordLabel = Label::create(word, kFont, 32 * s);
     wordLabel->setTextColor(Color4(0, 0, 0, 255));
     const float wordW = 0.75f * cellW;
     Node* wordGroup = addStrip(2, 0.75f * barH, wordW, wordBar, side.wordTint, wordLabel, 0.5f);
 
     NineSliceSprite* readingBar = NineSliceSprite::create("shiritoribar.png");
     readingBar->setFlippedY(true);
-    Label* readingLabel = Label::createWithTTF(reading, kFont, 18 * s);
+    Label* readingLabel = Label::create(reading, kFont, 18 * s);
     readingLabel->setTextColor(Color4(255, 255, 255, 255));
     const float readingW = 0.5f * cellW;
     Node* readingGroup = addStrip(1, 0.25f * barH, readingW, readingBar, side.readingTint, readingLabel, 0.9f);

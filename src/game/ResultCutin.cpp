@@ -9,7 +9,7 @@
 #include "app/LocalizedString.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
-#include "engine/Label.h"
+#include "engine/text/Label.h"
 #include "engine/ScreenCapture.h"
 #include "engine/Settings.h"
 #include "engine/Sprite.h"
@@ -99,7 +99,7 @@ void ResultCutin::show(int score, std::string message) {
     lower->runAction(Sequence::create({EaseOut::create(MoveTo::create(0.25f, Vec2(W / 2, H / 2)), 3),
                                        CallFunction::create([this, score, message, W, H, h, s] {
         // The result panel, once the bands have met.
-        Label* countLabel = Label::createWithTTF("Count", kFont, 42 * s);
+        Label* countLabel = Label::create("Count", kFont, 42 * s);
         countLabel->setAnchorPoint(Vec2(1, 0.5f));
         countLabel->setPosition(30 * s, H / 2 + 0.85f * h);
         countLabel->setTextColor(Color4(255, 255, 255, 255));
@@ -113,7 +113,7 @@ void ResultCutin::show(int score, std::string message) {
         countLabel->runAction(Sequence::create(
             {MoveBy::create(0.125f, Vec2(countLabel->getContentSize().width, 0)),
              CallFunction::create([this, countLabel, score, isNewRecord, s] {
-                 Label* scoreLabel = Label::createWithTTF(std::to_string(score), kFont, 52 * s);
+                 Label* scoreLabel = Label::create(std::to_string(score), kFont, 52 * s);
                  scoreLabel->setAnchorPoint(Vec2(0, 0.5f));
                  scoreLabel->setHorizontalAlignment(TextHAlignment::Left);
                  const Size countSize = countLabel->getContentSize();
@@ -123,9 +123,9 @@ void ResultCutin::show(int score, std::string message) {
                  addChild(scoreLabel, 2);
                  if (!isNewRecord) return;
 
-                 Label* record = Label::createWithTTF("New Record", kFont, static_cast<float>(static_cast<int>(18 * s)));
+                 Label* record = Label::create("New Record", kFont, static_cast<float>(static_cast<int>(18 * s)));
                  record->setTextColor(Color4(255, 0, 0, 255));
-                 record->enableOutline(Color4(255, 255, 255, 255), static_cast<int>(1.5f * s));
+                 record->setOutline(Color4(255, 255, 255, 255), static_cast<int>(1.5f * s));
                  const Size scoreSize = scoreLabel->getContentSize();
                  record->setPosition(scoreLabel->getPositionX() + 0.7f * scoreSize.width,
                                      scoreLabel->getPositionY() + 0.5f * scoreSize.height);
@@ -149,7 +149,7 @@ void ResultCutin::show(int score, std::string message) {
         addChild(character);
         character->runAction(EaseBounceOut::create(MoveTo::create(0.5f, Vec2(W / 2, H / 2))));
 
-        Label* messageLabel = Label::createWithTTF(
+        Label* messageLabel = Label::create(
             message, kFont, 38 * s,
             Size(static_cast<float>(static_cast<int>(0.85f * W)), static_cast<float>(static_cast<int>(120 * s))),
             TextHAlignment::Center, TextVAlignment::Center);

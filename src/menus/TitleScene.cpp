@@ -10,7 +10,7 @@
 #include "engine/Audio.h"
 #include "engine/Device.h"
 #include "engine/Director.h"
-#include "engine/Label.h"
+#include "engine/text/Label.h"
 #include "engine/Sprite.h"
 #include "engine/actions/Blink.h"
 #include "engine/actions/CallFunction.h"
@@ -65,7 +65,7 @@ void onEnded(Button* button, std::function<void()> action) {
 }
 
 Label* blackLabel(const std::string& text, float fontSize) {
-    Label* label = Label::createWithTTF(text, kFont, fontSize);
+    Label* label = Label::create(text, kFont, fontSize);
     label->setTextColor(Color4(0, 0, 0, 255));
     return label;
 }

@@ -15,7 +15,7 @@
 #include "HeadlessRunner.h"
 #include "engine/Director.h"
 #include "engine/HttpClient.h"
-#include "engine/Label.h"
+#include "engine/text/Label.h"
 #include "engine/Node.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
@@ -75,13 +75,13 @@ void smallScene() {
 
     Scene* scene = Scene::create();
     scene->addChild(ColorLayer::create(Color4(10, 200, 30, 255)));
-    Label* status = Label::createWithTTF("ready", kFont, 20);
+    Label* status = Label::create("ready", kFont, 20);
     status->setPosition(100, 250);
     scene->addChild(status);
-    Label* button = Label::createWithTTF("button", kFont, 20);
+    Label* button = Label::create("button", kFont, 20);
     button->setPosition(60, 120);
     scene->addChild(button);
-    Label* hidden = Label::createWithTTF("hidden", kFont, 20);
+    Label* hidden = Label::create("hidden", kFont, 20);
     hidden->setVisible(false);
     scene->addChild(hidden);
     Sprite* dot = Sprite::create("dot");

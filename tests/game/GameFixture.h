@@ -22,7 +22,7 @@
 #include "engine/Director.h"
 #include "engine/Endpoint.h"
 #include "engine/Files.h"
-#include "engine/Label.h"
+#include "engine/text/Label.h"
 #include "engine/Node.h"
 #include "engine/Settings.h"
 #include "engine/SpriteFrame.h"

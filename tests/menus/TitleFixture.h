@@ -17,7 +17,7 @@
 #include "app/LocalizedString.h"
 #include "engine/Device.h"
 #include "engine/Director.h"
-#include "engine/Label.h"
+#include "engine/text/Label.h"
 #include "engine/Node.h"
 #include "engine/TouchDispatcher.h"
 #include "engine/ads/Ads.h"

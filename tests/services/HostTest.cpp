@@ -7,7 +7,7 @@
 
 #include "OverlayProbe.h"
 #include "TestSupport.h"
-#include "engine/Label.h"
+#include "engine/text/Label.h"
 #include "engine/host/SimulatedHostCalls.h"
 #include "host/DesktopHost.h"
 

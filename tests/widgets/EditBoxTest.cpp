@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "WidgetFixture.h"
-#include "engine/Label.h"
 #include "engine/TextInput.h"
+#include "engine/text/Label.h"
 #include "engine/widgets/EditBox.h"
 #include "engine/widgets/EditBoxDelegate.h"
 

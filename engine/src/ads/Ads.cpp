@@ -8,7 +8,7 @@
 
 #include "engine/Director.h"
 #include "engine/EventLog.h"
-#include "engine/Label.h"
+#include "engine/text/Label.h"
 #include "engine/Node.h"
 #include "engine/core/Value.h"
 #include "engine/host/ModalOverlay.h"
@@ -75,7 +75,7 @@ Node* makeBox(const Size& size, const std::string& caption, const Color4& color)
     fill->setContentSize(size);
     box->addChild(fill);
     const float s = phoneScale();
-    Label* label = Label::createWithTTF(caption, s_placeholderFont, std::max(14.0f, std::min(size.height * 0.4f, 32 * s)));
+    Label* label = Label::create(caption, s_placeholderFont, std::max(14.0f, std::min(size.height * 0.4f, 32 * s)));
     label->setTextColor(Color4(255, 255, 255, 255));
     label->setPosition(size.width / 2, size.height / 2);
     box->addChild(label);
