@@ -118,6 +118,7 @@ TEST(OddFiles, EveryNameTakesEveryKindOfFile) {
         run.game.outDir = *run.dir / "out";
         run.game.endpoint = server.endpoint();
         run.game.limit = std::chrono::seconds(45);
+        run.game.size = "160x284";
         fs::create_directories(run.game.dataDir);
         fs::create_directories(*run.dir / "outside");
         run.planted = std::make_unique<Planted>(run.game.dataDir, *run.dir / "outside");

@@ -15,9 +15,9 @@ namespace engine {
 //
 // Several processes may share the file (two windows of the game). A flush
 // holds a lock ("settings.dat.lock") while it reads the file again, merges
-// and writes: keys this process did not change take the other's values;
-// keys only it changed keep its own; a key both changed goes through the
-// key's merge rule, or else the later flush wins.
+// and writes: keys this process did not change take the file's values; a
+// key it changed goes through the key's merge rule when it has one, and
+// otherwise keeps this process's value (the later change wins).
 class Settings {
 public:
     static Settings* getInstance();
@@ -39,8 +39,10 @@ public:
     // or wrote the file, merged as a flush merges; writes nothing.
     void refresh();
 
-    // Text forms: an int's decimal digits, a bool's "0" or "1", a string's
-    // bytes; "" for an absent base. Returns the value to keep.
+    // Called for a key this process changed: base is the value it last read
+    // from the file, theirs the file's value now. Text forms: an int's
+    // decimal digits, a bool's "0" or "1", a string's bytes; "" for an
+    // absent value. Returns the value to keep.
     using MergeRule =
         std::function<std::string(const std::string& base, const std::string& mine, const std::string& theirs)>;
     void setMergeRule(const std::string& key, MergeRule rule);

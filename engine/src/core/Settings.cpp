@@ -152,14 +152,15 @@ void Settings::mergeFromFile(const Entries& theirs) {
         const Entry* mine = find(m_entries, key);
         const Entry* base = find(m_base, key);
         const Entry* other = find(theirs, key);
-        const Entry* kept = same(mine, base) ? other : mine;  // changed on one side at most
-        if (!same(mine, base) && !same(other, base) && mine && other) {
-            auto rule = m_rules.find(key);
-            if (rule != m_rules.end()) {
-                merged[key] = Entry{mine->type, rule->second(base ? base->text : "", mine->text, other->text)};
-                continue;
-            }
+        const bool mineChanged = !same(mine, base);
+        // A key with a rule always goes through it once this process changed
+        // it: its change may rest on a value read before the other's flush.
+        auto rule = m_rules.find(key);
+        if (mineChanged && mine && rule != m_rules.end()) {
+            merged[key] = Entry{mine->type, rule->second(base ? base->text : "", mine->text, other ? other->text : "")};
+            continue;
         }
+        const Entry* kept = mineChanged ? mine : other;  // without a rule the later change wins
         if (kept) merged[key] = *kept;
     }
     m_entries = std::move(merged);
