@@ -3,14 +3,12 @@
 #include <cstdio>
 #include <string>
 
-#include "BuildSettings.h"
 #include "app/DialogParts.h"
 #include "app/GameApplication.h"
 #include "app/LocalizedString.h"
 #include "dictionary/WordController.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
-#include "engine/Endpoint.h"
 #include "engine/HttpClient.h"
 #include "engine/text/Label.h"
 #include "engine/actions/MoveBy.h"
@@ -19,6 +17,7 @@
 #include "engine/widgets/Button.h"
 #include "engine/widgets/EditBox.h"
 #include "game/GameText.h"
+#include "game/KeywordEndpoint.h"
 #include "game/ProgressIndicator.h"
 #include "rules/KStringUtils.h"
 
@@ -165,8 +164,7 @@ void InputDialog::showErrorMes(InputDialogErrorType error) {
 }
 
 std::string InputDialog::keywordUrl(const std::string& word) {
-    const std::string& overrideEndpoint = keywordEndpointOverride();
-    std::string endpoint = overrideEndpoint.empty() ? std::string(settings::kKeywordEndpoint) : overrideEndpoint;
+    std::string endpoint = keywordEndpoint();
     // The path follows the host: an endpoint given as "http://host:port" still works.
     if (!endpoint.empty() && endpoint.back() != '/') endpoint += '/';
     return endpoint + "keyword?word=" + HttpClient::escape(word) + "&mode=rss&ie=utf8";
@@ -177,23 +175,20 @@ void InputDialog::requestHatena(std::string word) {
     progress = ProgressIndicator::create();
     if (progress) addChild(progress, 100);
 
-    HttpRequest* request = HttpRequest::create();
-    request->setUrl(keywordUrl(word));
-    request->setRequestType(HttpRequest::Type::Get);
+    HttpRequest request;
+    request.url = keywordUrl(word);
     // The dialog is kept alive until its answer has been handled, so an
     // answer that comes late never meets a freed dialog.
     Ref<InputDialog> self(this);
-    request->setResponseCallback([self, word](HttpClient*, HttpResponse* response) {
-        self->onHatenaResponse(response, word);
-    });
+    request.onResponse = [self, word](const HttpResponse& response) { self->onHatenaResponse(response, word); };
 
     HttpClient* client = HttpClient::getInstance();
     client->setTimeoutForConnect(60);
     client->enableCookies();
-    client->send(request);
+    client->send(std::move(request));
 }
 
-void InputDialog::onHatenaResponse(HttpResponse* response, const std::string& word) {
+void InputDialog::onHatenaResponse(const HttpResponse& response, const std::string& word) {
     // Once the dialog has left the running scene, its game is over and its
     // delegate may be gone: the answer is dropped.
     if (!isRunning()) {
@@ -204,14 +199,13 @@ void InputDialog::onHatenaResponse(HttpResponse* response, const std::string& wo
 
     // A server error answers nothing about the word, so it counts as a
     // failed request rather than as a word without a reading.
-    const bool failed = !response || !response->isSucceed() || response->getResponseCode() < 200 ||
-                        response->getResponseCode() > 299;
+    const bool failed = !response.completed || response.status < 200 || response.status > 299;
     if (failed) {
         showErrorMes(TIMEOUT);
         editBox->beginEditing();
         if (delegate) delegate->judge(false, "", "", true);
     } else {
-        const std::string reading = KStringUtils::getScrapeing(response->getResponseData(), "<hatena:furigana>",
+        const std::string reading = KStringUtils::getScrapeing(response.body, "<hatena:furigana>",
                                                                ".*?", "</hatena:furigana>");
         if (reading.empty()) {
             showErrorMes(NOT_EXIST);

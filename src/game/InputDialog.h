@@ -6,7 +6,7 @@
 
 namespace engine {
 class EditBox;
-class HttpResponse;
+struct HttpResponse;
 class Label;
 class TouchListener;
 }
@@ -46,7 +46,7 @@ public:
     const char* getTypeName() const override { return "InputDialog"; }
 
 private:
-    void onHatenaResponse(engine::HttpResponse* response, const std::string& word);
+    void onHatenaResponse(const engine::HttpResponse& response, const std::string& word);
 
     InputDialogDelegate* delegate = nullptr;
     engine::TouchListener* touchListener = nullptr;

@@ -170,10 +170,7 @@ TEST_F(TitleScene_, SoundToggleSoundImageAndStoredValue) {
     ASSERT_TRUE(app().getIsMusic());
     TitleScene* title = openTitle(5);
     at(3.0);
-    auto storedFlag = [] {
-        engine::Settings::reset();  // read back from the file
-        return engine::Settings::getInstance()->getBool(USER_DEFAULT_IS_MUSIC, true);
-    };
+    auto storedFlag = [] { return testsupport::storedSettings().getBool(USER_DEFAULT_IS_MUSIC, true); };
     Button* sound = menu(title).row[3];
     ASSERT_EQ("btn_sound_on.png", sound->getImage());
 

@@ -1,8 +1,6 @@
 #pragma once
-// The font cache and the line-break finder that labels use, with the
-// platform's rasterizer behind the cache. They belong to the engine context;
-// until it holds them, one set serves the process and is never torn down, so
-// no exit-time destructor races a label that is still being released.
+// The font cache and the line-break finder that labels use: the current
+// engine context's, with the platform's rasterizer behind the cache.
 
 namespace engine {
 
