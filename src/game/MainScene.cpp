@@ -242,8 +242,11 @@ TableViewCell* MainScene::makeCell(TableView*, long idx) {
     TableViewCell* cell = TableViewCell::create();
 
     // A strip: a bar with its text, in a group standing at the row's edge.
+    // The text keeps the same margin from both ends of its bar: a long word
+    // is drawn smaller, down to smallestFontSize, then cut with an ellipsis.
+    const float margin = 0.05f * cellW;
     auto addStrip = [&](int z, float y, float barW, NineSliceSprite* bar, const Color3& tint, Label* label,
-                        float labelAnchorY) {
+                        float labelAnchorY, float smallestFontSize) {
         Node* group = Node::create();
         group->setPosition(side.edge * cellW, y);
         cell->addChild(group, z);
@@ -256,8 +259,9 @@ TableViewCell* MainScene::makeCell(TableView*, long idx) {
         group->addChild(bar, 1);
 
         label->setHorizontalAlignment(side.align);
+        label->setFitWidth(barW - 2 * margin, smallestFontSize);
         label->setAnchorPoint(Vec2(side.edge, labelAnchorY));
-        label->setPosition(-side.outward * 0.05f * cellW, 0);
+        label->setPosition(-side.outward * margin, 0);
         group->addChild(label, 2);
         return group;
     };
@@ -267,14 +271,14 @@ TableViewCell* MainScene::makeCell(TableView*, long idx) {
     Label* wordLabel = Label::create(word, kFont, 32 * s);
     wordLabel->setTextColor(Color4(0, 0, 0, 255));
     const float wordW = 0.75f * cellW;
-    Node* wordGroup = addStrip(2, 0.75f * barH, wordW, wordBar, side.wordTint, wordLabel, 0.5f);
+    Node* wordGroup = addStrip(2, 0.75f * barH, wordW, wordBar, side.wordTint, wordLabel, 0.5f, 20 * s);
 
     NineSliceSprite* readingBar = NineSliceSprite::create("shiritoribar.png");
     readingBar->setFlippedY(true);
     Label* readingLabel = Label::create(reading, kFont, 18 * s);
     readingLabel->setTextColor(Color4(255, 255, 255, 255));
     const float readingW = 0.5f * cellW;
-    Node* readingGroup = addStrip(1, 0.25f * barH, readingW, readingBar, side.readingTint, readingLabel, 0.9f);
+    Node* readingGroup = addStrip(1, 0.25f * barH, readingW, readingBar, side.readingTint, readingLabel, 0.9f, 12 * s);
 
     // A row slides in only the first time it is built: each strip from just
     // beyond its edge, the reading after the word.
