@@ -269,7 +269,7 @@ TEST_F(MainSceneTest, TheLongestWordStaysInsideItsBars) {
         if (right) scene->judge(true, before.first, before.second, true);
         ASSERT_EQ(0, scene->judge(true, word, reading, true));
         engine.pump(1.0);  // the row has slid in
-        engine::TableViewCell* cell = find<engine::TableView>(running())->cellAtIndex(right ? 1 : 0);
+        engine::TableViewCell* cell = find<engine::TableView>(running())->getShownCell(right ? 1 : 0);
         ASSERT_NE(nullptr, cell);
         int strips = 0;
         for (engine::Node* group : cell->getChildren()) {
