@@ -15,7 +15,7 @@
 #include "app/GameApplication.h"
 #include "app/LocalizedString.h"
 #include "dictionary/SqlHelper.h"
-#include "engine/Button.h"
+#include "engine/widgets/Button.h"
 #include "engine/Device.h"
 #include "engine/Director.h"
 #include "engine/EventLog.h"
