@@ -1,10 +1,16 @@
 #include "GameHost.h"
 
+#include <cstdlib>
+#include <sstream>
+
 #include "BuildSettings.h"
 #include "app/LocalizedString.h"
 #include "engine/ads/Ads.h"
 #include "engine/host/SimulatedHostCalls.h"
 #include "host/DesktopHost.h"
+#ifdef SOLOCHAIN_JAVA_HOST
+#include "host/JavaHost.h"
+#endif
 
 namespace {
 
@@ -43,13 +49,32 @@ host::DesktopHostConfig gameHostConfig() {
 
 GameHost::GameHost()
     : m_desktop(std::make_unique<host::DesktopHost>(gameHostConfig())),
-      m_calls(std::make_unique<engine::host::SimulatedHostCalls>()) {
-    m_desktop->registerWith(*m_calls);
-    engine::host::setCurrentHostCalls(m_calls.get());
+      m_simulated(std::make_unique<engine::host::SimulatedHostCalls>()) {
+    m_desktop->registerWith(*m_simulated);
+    engine::host::setCurrentHostCalls(m_simulated.get());
     // The ad placeholders stand in for host views too, in the same font.
     engine::ads::setPlaceholderFont(kFont);
 }
 
-GameHost::~GameHost() {
-    if (engine::host::currentHostCalls() == m_calls.get()) engine::host::setCurrentHostCalls(nullptr);
+std::unique_ptr<GameHost> GameHost::start(bool java, std::string& error) {
+    auto host = std::make_unique<GameHost>();
+    if (!java) return host;
+#ifdef SOLOCHAIN_JAVA_HOST
+    host::JavaVmSettings settings;
+    settings.library = host::JavaVirtualMachine::builtLibrary();
+    settings.classPath = host::JavaVirtualMachine::builtClassPath();
+    if (const char* options = std::getenv("SOLOCHAIN_JVM_OPTIONS")) {
+        std::istringstream words(options);
+        for (std::string option; words >> option;) settings.options.push_back(option);
+    }
+    host->m_java = host::JavaHost::start(*host->m_desktop, settings::kHostClass, std::move(settings), error);
+    if (!host->m_java) return nullptr;
+    engine::host::setCurrentHostCalls(&host->m_java->calls());
+    return host;
+#else
+    error = "this build has no Java host (it was made without a JDK)";
+    return nullptr;
+#endif
 }
+
+GameHost::~GameHost() { engine::host::setCurrentHostCalls(nullptr); }

@@ -1,4 +1,5 @@
 #include <iostream>
+#include <memory>
 
 #include "CommandLine.h"
 #include "GameHost.h"
@@ -24,7 +25,12 @@ int main(int argc, char** argv) {
     // Started first, while this process has one thread, and stopped when main returns.
     KeywordServiceLauncher keywordService;
     keywordService.startIfNeeded(options.keywordEndpoint);
-    GameHost host;
+    std::string hostError;
+    const std::unique_ptr<GameHost> host = GameHost::start(options.javaHost, hostError);
+    if (!host) {
+        std::cerr << "solochain: " << hostError << "\n";
+        return 2;
+    }
     // The game exists before the window, so that it can choose the window's buffers.
     startupHook();
     if (engine::Application* app = engine::Application::getInstance()) app->initContextAttributes();
