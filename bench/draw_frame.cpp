@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "engine/Director.h"
-#include "engine/Label.h"
+#include "engine/text/Label.h"
 #include "engine/Node.h"
 #include "engine/Renderer.h"
 #include "engine/Sprite.h"
@@ -53,12 +54,8 @@ std::vector<Placement> placements(int n, unsigned seed) {
 std::string labelText(int i) { return "しりとり " + std::to_string(i); }
 
 void BM_EngineFrame(benchmark::State& state) {
-    engine::View view("bench", engine::Size(kWidth, kHeight));
-    auto renderer = engine::Renderer::createSoftware(kWidth, kHeight);
-    engine::Director::reset();
+    bench::Screen screen(kWidth, kHeight);
     auto* director = engine::Director::getInstance();
-    director->setView(&view);
-    director->setRenderer(renderer.get());
     const auto px = spritePixels();
     engine::Texture* texture = engine::Texture::createFromRgba(px.data(), kSize, kSize);
     engine::Scene* scene = engine::Scene::create();
@@ -69,7 +66,7 @@ void BM_EngineFrame(benchmark::State& state) {
     }
     int i = 0;
     for (const auto& p : placements(kLabels, 2)) {
-        engine::Label* l = engine::Label::createWithTTF(labelText(i++), kFont, 24);
+        engine::Label* l = engine::Label::create(labelText(i++), kFont, 24);
         l->setTextColor(engine::Color4(20, 20, 20, 255));
         l->setPosition(p.x, p.y);
         scene->addChild(l);
@@ -77,7 +74,6 @@ void BM_EngineFrame(benchmark::State& state) {
     director->runWithScene(scene);
     director->mainLoop(1.0f / 60);  // labels render their textures once
     for (auto _ : state) director->mainLoop(1.0f / 60);
-    engine::Director::reset();
 }
 BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMicrosecond);
 

@@ -8,6 +8,7 @@
 
 #include "BenchSupport.h"
 #include "BuildSettings.h"
+#include "engine/EngineContext.h"
 #include "engine/host/SimulatedHostCalls.h"
 #include "platform/GameCenter.h"
 
@@ -21,6 +22,7 @@
 namespace {
 
 void simulatedPostScore(benchmark::State& state) {
+    engine::EngineContext context;
     engine::host::SimulatedHostCalls calls;
     calls.registerStaticMethod(settings::kHostClass, "postScore", "(I)V",
                                [](const std::vector<engine::host::HostValue>&) { return std::string(); });
@@ -43,6 +45,7 @@ void jniPostScore(benchmark::State& state) {
         state.SkipWithError("no JVM");
         return;
     }
+    engine::EngineContext context;
     engine::host::JniHostCalls calls(s_jvm->env());
     engine::host::setCurrentHostCalls(&calls);
     int score = 0;

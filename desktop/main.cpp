@@ -3,9 +3,6 @@
 
 #include "CommandLine.h"
 #include "GameHost.h"
-#include "app/StartupHook.h"
-#include "engine/Application.h"
-#include "engine/Device.h"
 #include "HeadlessRunner.h"
 #include "KeywordServiceLauncher.h"
 #include "WindowRunner.h"
@@ -21,19 +18,16 @@ int main(int argc, char** argv) {
         std::cout << usageText();
         return 0;
     }
-    engine::Log::setVerbose(options.verbose);
     // Started first, while this process has one thread, and stopped when main returns.
     KeywordServiceLauncher keywordService;
     keywordService.startIfNeeded(options.keywordEndpoint);
-    std::string hostError;
-    const std::unique_ptr<GameHost> host = GameHost::start(options.javaHost, hostError);
-    if (!host) {
-        std::cerr << "solochain: " << hostError << "\n";
+    // --host java: the JVM of the Java host, which goes after the runner and
+    // its engine context, last of all.
+    std::unique_ptr<JavaHostScope> javaHost;
+    if (options.javaHost && !(javaHost = JavaHostScope::start(error))) {
+        std::cerr << "solochain: " << error << "\n";
         return 2;
     }
-    // The game exists before the window, so that it can choose the window's buffers.
-    startupHook();
-    if (engine::Application* app = engine::Application::getInstance()) app->initContextAttributes();
     if (options.headless) {
         HeadlessRunner runner(options);
         const int status = runner.run();

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/Director.h"
-#include "engine/Label.h"
+#include "engine/text/Label.h"
 
 namespace host {
 
@@ -19,7 +19,7 @@ float OverlayStyle::scale() const {
 
 engine::Label* OverlayStyle::label(const std::string& text, float size, const engine::Color4& color,
                                    const engine::Vec2& anchor, const engine::Vec2& position) const {
-    engine::Label* label = engine::Label::createWithTTF(text, m_font, size * scale());
+    engine::Label* label = engine::Label::create(text, m_font, size * scale());
     label->setTextColor(color);
     label->setAnchorPoint(anchor);
     label->setPosition(position);

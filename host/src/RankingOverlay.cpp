@@ -4,7 +4,7 @@
 
 #include "OverlayStyle.h"
 #include "engine/Director.h"
-#include "engine/Label.h"
+#include "engine/text/Label.h"
 #include "engine/Node.h"
 #include "engine/Sprite.h"
 #include "engine/host/ModalOverlay.h"

@@ -8,7 +8,7 @@
 #include "engine/actions/RemoveFromParent.h"
 #include "engine/actions/Sequence.h"
 #include "engine/Director.h"
-#include "engine/Label.h"
+#include "engine/text/Label.h"
 #include "engine/Node.h"
 #include "engine/host/Overlay.h"
 
@@ -26,7 +26,7 @@ constexpr float kTopGap = 40;     // between the window's top and the notice
 constexpr float kSeconds = 3.0f;
 
 float textWidth(const OverlayStyle& style, const std::string& text, float size) {
-    engine::Label* probe = engine::Label::createWithTTF(text, style.font(), size);
+    engine::Label* probe = engine::Label::create(text, style.font(), size);
     return probe->getContentSize().width;
 }
 
@@ -52,7 +52,7 @@ void showShareNotice(const OverlayStyle& style, const std::vector<std::string>& 
         for (const std::string& piece : pieces) text += (text.empty() ? "" : "\n") + piece;
     }
 
-    engine::Label* label = engine::Label::createWithTTF(text, style.font(), size, Size(0, 0),
+    engine::Label* label = engine::Label::create(text, style.font(), size, Size(0, 0),
                                                         engine::TextHAlignment::Center);
     label->setTextColor(Color4(255, 255, 255, 255));
     const float height = label->getContentSize().height + 2 * kPadding * s;

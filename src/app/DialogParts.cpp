@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "app/LocalizedString.h"
-#include "engine/Button.h"
 #include "engine/Director.h"
 #include "engine/Node.h"
 #include "engine/Sprite.h"
@@ -14,6 +13,7 @@
 #include "engine/actions/MoveTo.h"
 #include "engine/actions/ScaleTo.h"
 #include "engine/actions/Sequence.h"
+#include "engine/widgets/Button.h"
 
 using namespace engine;
 
@@ -67,16 +67,16 @@ void popIn(Node* panel) {
 Button* makeDialogButton(const Size& size, const Vec2& position, float fontSize, const char* titleKey,
                          std::function<void()> onEnded) {
     Button* button = Button::create("btn_common.png");
-    button->setScale9Enabled(true);
+    button->setNineSlice(true);
     button->setContentSize(size);
     button->setPosition(position);
     button->setTouchEnabled(true);
-    button->setTitleFontName(kFont);
+    button->setTitleFont(kFont);
     button->setTitleFontSize(fontSize);
     button->setTitleColor(Color3(0, 0, 0));
     button->setTitleText(LocalizedString(titleKey, ""));
     if (onEnded) {
-        button->addTouchEventListener([onEnded = std::move(onEnded)](Button*, ButtonEvent event) {
+        button->setTouchHandler([onEnded = std::move(onEnded)](Button*, ButtonEvent event) {
             if (event == ButtonEvent::Ended) onEnded();
         });
     }

@@ -6,7 +6,7 @@
 
 #include "app/Encription.h"
 #include "engine/Settings.h"
-#include "engine/Value.h"
+#include "engine/core/Value.h"
 
 namespace {
 

@@ -8,9 +8,8 @@
 #include "app/GameApplication.h"
 #include "app/LocalizedString.h"
 #include "engine/Audio.h"
-#include "engine/Button.h"
 #include "engine/Director.h"
-#include "engine/Label.h"
+#include "engine/text/Label.h"
 #include "engine/ScreenCapture.h"
 #include "engine/Settings.h"
 #include "engine/Sprite.h"
@@ -24,6 +23,7 @@
 #include "engine/actions/MoveTo.h"
 #include "engine/actions/RepeatForever.h"
 #include "engine/actions/Sequence.h"
+#include "engine/widgets/Button.h"
 #include "game/GameText.h"
 #include "menus/ReviewDialog.h"
 #include "menus/TitleScene.h"
@@ -99,7 +99,7 @@ void ResultCutin::show(int score, std::string message) {
     lower->runAction(Sequence::create({EaseOut::create(MoveTo::create(0.25f, Vec2(W / 2, H / 2)), 3),
                                        CallFunction::create([this, score, message, W, H, h, s] {
         // The result panel, once the bands have met.
-        Label* countLabel = Label::createWithTTF("Count", kFont, 42 * s);
+        Label* countLabel = Label::create("Count", kFont, 42 * s);
         countLabel->setAnchorPoint(Vec2(1, 0.5f));
         countLabel->setPosition(30 * s, H / 2 + 0.85f * h);
         countLabel->setTextColor(Color4(255, 255, 255, 255));
@@ -113,7 +113,7 @@ void ResultCutin::show(int score, std::string message) {
         countLabel->runAction(Sequence::create(
             {MoveBy::create(0.125f, Vec2(countLabel->getContentSize().width, 0)),
              CallFunction::create([this, countLabel, score, isNewRecord, s] {
-                 Label* scoreLabel = Label::createWithTTF(std::to_string(score), kFont, 52 * s);
+                 Label* scoreLabel = Label::create(std::to_string(score), kFont, 52 * s);
                  scoreLabel->setAnchorPoint(Vec2(0, 0.5f));
                  scoreLabel->setHorizontalAlignment(TextHAlignment::Left);
                  const Size countSize = countLabel->getContentSize();
@@ -123,9 +123,9 @@ void ResultCutin::show(int score, std::string message) {
                  addChild(scoreLabel, 2);
                  if (!isNewRecord) return;
 
-                 Label* record = Label::createWithTTF("New Record", kFont, static_cast<float>(static_cast<int>(18 * s)));
+                 Label* record = Label::create("New Record", kFont, static_cast<float>(static_cast<int>(18 * s)));
                  record->setTextColor(Color4(255, 0, 0, 255));
-                 record->enableOutline(Color4(255, 255, 255, 255), static_cast<int>(1.5f * s));
+                 record->setOutline(Color4(255, 255, 255, 255), static_cast<int>(1.5f * s));
                  const Size scoreSize = scoreLabel->getContentSize();
                  record->setPosition(scoreLabel->getPositionX() + 0.7f * scoreSize.width,
                                      scoreLabel->getPositionY() + 0.5f * scoreSize.height);
@@ -136,10 +136,10 @@ void ResultCutin::show(int score, std::string message) {
              })}));
 
         Button* shareButton = Button::create("btn_twitter.png");
-        shareButton->setScale9Enabled(true);
+        shareButton->setNineSlice(true);
         shareButton->setPosition(0.925f * W, countLabel->getPositionY());
         shareButton->setTouchEnabled(true);
-        shareButton->addTouchEventListener([score](Button*, ButtonEvent event) {
+        shareButton->setTouchHandler([score](Button*, ButtonEvent event) {
             if (event == ButtonEvent::Ended) share(score);
         });
         addChild(shareButton);
@@ -149,7 +149,7 @@ void ResultCutin::show(int score, std::string message) {
         addChild(character);
         character->runAction(EaseBounceOut::create(MoveTo::create(0.5f, Vec2(W / 2, H / 2))));
 
-        Label* messageLabel = Label::createWithTTF(
+        Label* messageLabel = Label::create(
             message, kFont, 38 * s,
             Size(static_cast<float>(static_cast<int>(0.85f * W)), static_cast<float>(static_cast<int>(120 * s))),
             TextHAlignment::Center, TextVAlignment::Center);
@@ -158,15 +158,15 @@ void ResultCutin::show(int score, std::string message) {
         addChild(messageLabel, 2);
 
         Button* end = Button::create("btn_start.png");
-        end->setScale9Enabled(true);
+        end->setNineSlice(true);
         const float endH = end->getContentSize().height;
         end->setContentSize(Size(0.75f * W, endH));
         end->setPosition(W / 2, endH / 2 + 85 * s);
-        end->setTitleFontName(kFont);
+        end->setTitleFont(kFont);
         end->setTitleFontSize(32 * s);
         end->setTitleColor(Color3(0, 0, 0));
         end->setTitleText(LocalizedString("GAME_OVER_CUTIN_END", ""));
-        end->addTouchEventListener([this, score, W, H](Button*, ButtonEvent event) {
+        end->setTouchHandler([this, score, W, H](Button*, ButtonEvent event) {
             if (event != ButtonEvent::Ended) return;
             playEffect(score < 100 ? "se_end_0.mp3" : "se_end_1.mp3");
             GoogleAnalytics::sendEvent(BUTTON, "", BACK_TO_TITLE);

@@ -7,12 +7,12 @@
 #include "app/GameApplication.h"
 #include "app/LocalizedString.h"
 #include "engine/Audio.h"
-#include "engine/Button.h"
 #include "engine/Device.h"
 #include "engine/Director.h"
-#include "engine/Label.h"
+#include "engine/text/Label.h"
 #include "engine/Touch.h"
 #include "engine/TouchDispatcher.h"
+#include "engine/widgets/Button.h"
 #include "rules/KMathUtils.h"
 
 using namespace engine;
@@ -22,7 +22,7 @@ namespace {
 const char* const kFont = "mgenplus-2m-medium.ttf";
 
 Label* makeCredit(const char* key, float fontSize) {
-    Label* label = Label::createWithTTF(LocalizedString(key, ""), kFont, fontSize);
+    Label* label = Label::create(LocalizedString(key, ""), kFont, fontSize);
     label->setTextColor(Color4(255, 255, 255, 255));
     return label;
 }

@@ -8,10 +8,9 @@
 #include "app/GameApplication.h"
 #include "app/LocalizedString.h"
 #include "engine/Audio.h"
-#include "engine/Button.h"
 #include "engine/Device.h"
 #include "engine/Director.h"
-#include "engine/Label.h"
+#include "engine/text/Label.h"
 #include "engine/Sprite.h"
 #include "engine/actions/Blink.h"
 #include "engine/actions/CallFunction.h"
@@ -25,6 +24,7 @@
 #include "engine/actions/RepeatForever.h"
 #include "engine/actions/ScaleTo.h"
 #include "engine/actions/Sequence.h"
+#include "engine/widgets/Button.h"
 #include "game/MainScene.h"
 #include "menus/CreditDialog.h"
 #include "menus/ManualDialog.h"
@@ -59,13 +59,13 @@ float randomBetween(float low, float high) {
 
 // Buttons act on a touch that began on them and ends on them.
 void onEnded(Button* button, std::function<void()> action) {
-    button->addTouchEventListener([action](Button*, ButtonEvent event) {
+    button->setTouchHandler([action](Button*, ButtonEvent event) {
         if (event == ButtonEvent::Ended) action();
     });
 }
 
 Label* blackLabel(const std::string& text, float fontSize) {
-    Label* label = Label::createWithTTF(text, kFont, fontSize);
+    Label* label = Label::create(text, kFont, fontSize);
     label->setTextColor(Color4(0, 0, 0, 255));
     return label;
 }
@@ -83,7 +83,7 @@ TitleScene* TitleScene::create() { return createAutoreleased<TitleScene>(); }
 
 void TitleScene::updateSoundButton() {
     if (!soundButton) return;
-    soundButton->loadTextureNormal(GameApplication::getInstance()->getIsMusic() ? "btn_sound_on.png"
+    soundButton->setImage(GameApplication::getInstance()->getIsMusic() ? "btn_sound_on.png"
                                                                                : "btn_sound_off.png");
 }
 
@@ -105,7 +105,7 @@ bool TitleScene::init() {
     addChild(chara);
 
     Button* start = Button::create("btn_start.png");
-    start->setScale9Enabled(true);
+    start->setNineSlice(true);
     const float startH = start->getContentSize().height;
     start->setContentSize(Size(0.75f * W, startH));
     start->setPosition(W / 2, 0.29f * H + 0.25f * startH);
@@ -116,7 +116,7 @@ bool TitleScene::init() {
     start->setTouchEnabled(true);
     start->setEnabled(false);
     start->setVisible(false);
-    start->setTitleFontName(kFont);
+    start->setTitleFont(kFont);
     start->setTitleFontSize(46 * s);
     start->setTitleColor(Color3(0, 0, 0));
     start->setTitleText(LocalizedString("BTN_TITLE_START", ""));
@@ -127,7 +127,7 @@ bool TitleScene::init() {
     // credit, sound. They stay at scale 0 (and so cannot be hit) until the
     // reveal grows them.
     auto addRowButton = [this](Button* button, float x, float y) {
-        button->setScale9Enabled(true);
+        button->setNineSlice(true);
         button->setPosition(x, y);
         button->setTouchEnabled(true);
         button->setEnabled(false);

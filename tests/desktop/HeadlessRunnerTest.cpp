@@ -15,7 +15,7 @@
 #include "HeadlessRunner.h"
 #include "engine/Director.h"
 #include "engine/HttpClient.h"
-#include "engine/Label.h"
+#include "engine/text/Label.h"
 #include "engine/Node.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
@@ -75,13 +75,13 @@ void smallScene() {
 
     Scene* scene = Scene::create();
     scene->addChild(ColorLayer::create(Color4(10, 200, 30, 255)));
-    Label* status = Label::createWithTTF("ready", kFont, 20);
+    Label* status = Label::create("ready", kFont, 20);
     status->setPosition(100, 250);
     scene->addChild(status);
-    Label* button = Label::createWithTTF("button", kFont, 20);
+    Label* button = Label::create("button", kFont, 20);
     button->setPosition(60, 120);
     scene->addChild(button);
-    Label* hidden = Label::createWithTTF("hidden", kFont, 20);
+    Label* hidden = Label::create("hidden", kFont, 20);
     hidden->setVisible(false);
     scene->addChild(hidden);
     Sprite* dot = Sprite::create("dot");
@@ -152,12 +152,10 @@ TEST_F(HeadlessRunnerTest, WaitIdleRunsFramesUntilAnswersArrive) {
     const int status = runner.run([] {
         smallScene();
         engine::Node* status = engine::Director::getInstance()->getRunningScene()->getChildren()[1];
-        engine::HttpRequest* request = engine::HttpRequest::create();
-        request->setUrl("http://127.0.0.1:1/");  // refused at once
-        request->setResponseCallback([status](engine::HttpClient*, engine::HttpResponse*) {
-            static_cast<engine::Label*>(status)->setString("answered");
-        });
-        engine::HttpClient::getInstance()->send(request);
+        // Refused at once.
+        engine::HttpClient::getInstance()->send({"http://127.0.0.1:1/", [status](const engine::HttpResponse&) {
+                                                     static_cast<engine::Label*>(status)->setString("answered");
+                                                 }});
     });
     EXPECT_EQ(status, 0) << runner.error();
 }

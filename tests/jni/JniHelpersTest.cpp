@@ -11,6 +11,7 @@
 
 #include "BuildSettings.h"
 #include "TestJvm.h"
+#include "engine/EngineContext.h"
 #include "engine/host/JniHostCalls.h"
 #include "platform/HostHelpers.h"
 
@@ -110,6 +111,7 @@ protected:
         m_env->DeleteLocalRef(array);
     }
 
+    engine::EngineContext m_context;  // the call layer records into its event log
     JNIEnv* m_env = nullptr;
 };
 

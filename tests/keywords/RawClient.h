@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -19,11 +20,17 @@ struct RawAnswer {
     int status = 0; // 0: none came
     std::string head;
     std::string body;
-    bool closes() const { return head.find("\r\nConnection: close\r\n") != std::string::npos; }
+    bool closes() const { return header("Connection") == "close"; }
+    // The value of a header, its name matched in any case (a balancer may
+    // send names in lower case).
     std::string header(const std::string& name) const {
-        const size_t at = head.find("\r\n" + name + ": ");
+        std::string lowerHead = head, lowerName = "\r\n" + name + ":";
+        for (auto* s : {&lowerHead, &lowerName})
+            for (char& ch : *s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        const size_t at = lowerHead.find(lowerName);
         if (at == std::string::npos) return {};
-        const size_t start = at + name.size() + 4;
+        size_t start = at + lowerName.size();
+        while (start < head.size() && head[start] == ' ') ++start;
         return head.substr(start, head.find("\r\n", start) - start);
     }
 };

@@ -33,6 +33,8 @@ const char* const kNames[] = {
     "settings.dat",           "settings.dat.tmp",        "settings.dat.lock",
     "dictionary_master.db",   "dictionary_master.db.tmp", "dictionary_master.db.lock",
     "dictionary_master.db-journal",
+    "analytics.jsonl",        "solochain2_score.jpg",    "share",
+    "leaderboard.db",         "leaderboard.db-journal",
 };
 
 // From launch to the title and back out: a dictionary word, a word looked
@@ -118,6 +120,7 @@ TEST(OddFiles, EveryNameTakesEveryKindOfFile) {
         run.game.outDir = *run.dir / "out";
         run.game.endpoint = server.endpoint();
         run.game.limit = std::chrono::seconds(45);
+        run.game.size = "160x284";
         fs::create_directories(run.game.dataDir);
         fs::create_directories(*run.dir / "outside");
         run.planted = std::make_unique<Planted>(run.game.dataDir, *run.dir / "outside");

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/Director.h"
-#include "engine/Label.h"
+#include "engine/text/Label.h"
 #include "engine/Node.h"
 #include "engine/Touch.h"
 #include "engine/TouchDispatcher.h"

@@ -149,6 +149,7 @@ void ServerLoop::run() {
         const int n = epoll_wait(m_epoll, events, 256, nextTimeoutMs());
         m_now = monotonicMs();
         m_clock.update();
+        bool stopAsked = false;
         for (int i = 0; i < n; ++i) {
             void* tag = events[i].data.ptr;
             if (tag == &g_listenerTag) {
@@ -156,11 +157,14 @@ void ServerLoop::run() {
             } else if (tag == &g_wakeTag) {
                 uint64_t count;
                 [[maybe_unused]] const ssize_t r = ::read(m_wake, &count, sizeof count);
-                if (!m_stopping) beginStop();
+                stopAsked = true;
             } else {
                 onEvent(static_cast<Connection*>(tag), events[i].events);
             }
         }
+        // Only after the batch: stopping closes connections that later
+        // events of the same batch may still name.
+        if (stopAsked && !m_stopping) beginStop();
         expire();
         if (m_now - m_lastFlush >= 1000) {
             m_log.flush();
@@ -319,6 +323,8 @@ void ServerLoop::answerRequest(Connection* c, size_t& offset) {
     if (answer.close && request.hasBody) c->unread = true;
     offset += c->parser.consumed();
     c->parser.reset();
+    // A head that follows starts its own time.
+    unlink(c);
 }
 
 bool ServerLoop::flush(Connection* c) {

@@ -7,6 +7,7 @@
 // "listening on ADDR:PORT", so a caller that asked for --port 0 learns the
 // port. One line per request goes to stderr; it never holds the word.
 #include <fcntl.h>
+#include <malloc.h>
 #include <netdb.h>
 #include <pthread.h>
 #include <signal.h>
@@ -181,6 +182,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "solochain-keywords: cannot use keyword data %s: %s\n", data.c_str(), error.c_str());
         return 1;
     }
+    // Loading went through far more memory than the index keeps: give it back.
+    malloc_trim(0);
     std::unique_ptr<WebRoot> webRoot;
     if (!webRootDir.empty()) {
         webRoot = std::make_unique<WebRoot>();

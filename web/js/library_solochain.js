@@ -192,12 +192,22 @@ mergeInto(LibraryManager.library, {
     return 1;
   },
 
-  // ---- the writable folder: a commit returns once IndexedDB has the file
+  // ---- the writable folder: an fsync returns once IndexedDB has the folder
 
-  solochain_storage_commit__sig: "ii",
-  solochain_storage_commit: function (path) {
-    const relative = UTF8ToString(path).replace(/^\/data\/?/, "");
-    return Asyncify.handleAsync(() => window.SolochainPage.folder.commit(relative).then((ok) => (ok ? 1 : 0)));
+  // Every durable write (a settings flush, a replaced file) ends in fsync of
+  // the file and its folder. Under /data that writes what changed through
+  // to IndexedDB and resumes when the transaction has completed; it fails
+  // (EIO) when the browser gives no storage. Elsewhere there is nothing to do.
+  fd_sync__sig: "ii",
+  fd_sync: function (fd) {
+    let path;
+    try {
+      path = SYSCALLS.getStreamFromFD(fd).path || "";
+    } catch (e) {
+      return 8; // EBADF
+    }
+    if (!/^\/data(\/|$)/.test(path)) return 0;
+    return Asyncify.handleSleep((wakeUp) => window.SolochainPage.folder.sweep().then((ok) => wakeUp(ok ? 0 : 29)));
   },
 
   // Real time passes while the page does its own work (answers arrive,

@@ -11,6 +11,7 @@
   const ASSETS_DIR = "/assets";
   const OUT_DIR = "/out";
   const DICTIONARY = "DB/dictionary_master.db";
+  const SMALL_FILE = 1 << 20;
 
   const query = new URLSearchParams(location.search);
   const config = {
@@ -21,6 +22,10 @@
     seed: query.get("seed"),
   };
   const scripted = config.script !== null;
+  // Another program on the same page (the probe of the browser tests) says
+  // so on the <html> element; "bare" skips the game's files.
+  const program = document.documentElement.dataset.program || "solochain.js";
+  const bare = "bare" in document.documentElement.dataset;
 
   const canvas = document.getElementById("canvas");
   const stage = document.getElementById("stage");
@@ -326,19 +331,20 @@
   // ---------------------------------------------------------------- the writable folder
 
   // Every file of the writable folder is one IndexedDB record (path -> bytes).
-  // commit() writes one file through and resolves once the transaction has
-  // completed; files that change without a commit (appended logs, the
-  // leaderboard) are written back by a sweep every few seconds and when the
-  // page is hidden. No IndexedDB (private browsing, storage refused): the
-  // folder lives in memory and nothing is kept.
+  // An fsync under the folder sweeps it (library_solochain.js): what changed
+  // is written, and the fsync returns once the transaction has completed.
+  // Files that change without one (appended logs) are swept every few
+  // seconds and when the page is hidden. No IndexedDB (private browsing,
+  // storage refused): the folder lives in memory, nothing is kept and a
+  // durable write fails, as in an unwritable folder.
   const folder = {
     db: null,
-    saved: new Map(), // path -> mtime written
+    saved: new Map(), // path -> what was last written (see mark)
     open() {
       return new Promise((resolve) => {
         let request;
         try {
-          request = indexedDB.open("solochain", 1);
+          request = indexedDB.open(scripted ? "solochain-script" : "solochain", 1);
         } catch (e) {
           resolve(null);
           return;
@@ -347,6 +353,16 @@
         request.onsuccess = () => resolve((this.db = request.result));
         request.onerror = () => resolve(null);
         request.onblocked = () => resolve(null);
+      });
+    },
+    // A script starts from an empty folder, as a headless run with a new
+    // --data-dir does, in a database of its own.
+    clearForScript() {
+      if (!this.db || !scripted) return Promise.resolve();
+      return new Promise((resolve) => {
+        const tx = this.db.transaction("files", "readwrite");
+        tx.objectStore("files").clear();
+        tx.oncomplete = tx.onerror = tx.onabort = () => resolve();
       });
     },
     readAll() {
@@ -384,22 +400,21 @@
         tx.onerror = tx.onabort = () => resolve(false);
       });
     },
-    // The state of one file of the writable folder, as a change to store.
-    snapshot(path) {
-      const FS = Module.FS;
-      try {
-        const st = FS.stat(DATA_DIR + "/" + path);
-        if (FS.isFile(st.mode)) return { path, bytes: FS.readFile(DATA_DIR + "/" + path), mtime: st.mtime.getTime() };
-      } catch (e) {
-        // gone: the record goes too
-      }
-      return { path, bytes: null, mtime: null };
+    // What a sweep compares: a file replaced (a new node), resized or
+    // touched is written again; a small one is also compared byte for byte,
+    // since two writes within one millisecond keep the time.
+    mark(st) {
+      return { ino: st.ino, size: st.size, mtime: st.mtime.getTime() };
     },
-    async commit(path) {
-      const change = this.snapshot(path);
-      const ok = await this.write([change]);
-      if (ok) this.saved.set(path, change.mtime);
-      return ok;
+    unchanged(path, st) {
+      const before = this.saved.get(path);
+      if (!before || before.ino !== st.ino || before.size !== st.size || before.mtime !== st.mtime.getTime()) return false;
+      if (!before.bytes) return true;
+      const now = Module.FS.readFile(DATA_DIR + "/" + path);
+      return now.length === before.bytes.length && now.every((b, i) => b === before.bytes[i]);
+    },
+    remember(path, st, bytes) {
+      this.saved.set(path, Object.assign(this.mark(st), { bytes: bytes.length <= SMALL_FILE ? bytes : null }));
     },
     list(dir = DATA_DIR, prefix = "", out = []) {
       const FS = Module.FS;
@@ -408,25 +423,27 @@
         const full = dir + "/" + name;
         const st = FS.stat(full);
         if (FS.isDir(st.mode)) this.list(full, prefix + name + "/", out);
-        else if (FS.isFile(st.mode)) out.push({ path: prefix + name, mtime: st.mtime.getTime() });
+        else if (FS.isFile(st.mode)) out.push({ path: prefix + name, st });
       }
       return out;
     },
+    // Writes every file that changed since it was last written, and removes
+    // the records of files that are gone; true once IndexedDB has it all.
     async sweep() {
-      if (!this.db || !Module.FS) return;
+      if (!this.db || !Module.FS) return false;
       const present = new Set();
       const changes = [];
-      for (const { path, mtime } of this.list()) {
+      for (const { path, st } of this.list()) {
         present.add(path);
-        if (this.saved.get(path) !== mtime) changes.push(this.snapshot(path));
+        if (!this.unchanged(path, st)) changes.push({ path, st, bytes: Module.FS.readFile(DATA_DIR + "/" + path) });
       }
-      for (const path of this.saved.keys()) if (!present.has(path)) changes.push({ path, bytes: null, mtime: null });
-      if (await this.write(changes)) {
-        for (const c of changes) {
-          if (c.bytes) this.saved.set(c.path, c.mtime);
-          else this.saved.delete(c.path);
-        }
+      for (const path of this.saved.keys()) if (!present.has(path)) changes.push({ path, bytes: null });
+      if (!(await this.write(changes))) return false;
+      for (const c of changes) {
+        if (c.bytes) this.remember(c.path, c.st, c.bytes);
+        else this.saved.delete(c.path);
       }
+      return true;
     },
   };
   page.folder = folder;
@@ -638,20 +655,20 @@
   async function start() {
     layout.fit();
     window.addEventListener("resize", () => layout.fit());
-    if ("serviceWorker" in navigator && location.protocol !== "file:") {
+    if (!bare && "serviceWorker" in navigator && location.protocol !== "file:") {
       navigator.serviceWorker.register("sw.js").catch(() => {});
     }
-    let site;
+    let site = { pack: { size: 0, files: [] }, dictionary: { size: 0 } };
     try {
-      site = await (await fetch("site.json", { cache: "no-cache" })).json();
+      if (!bare) site = await (await fetch("site.json", { cache: "no-cache" })).json();
     } catch (e) {
       fail("could not load the game (" + e.message + ")");
       return;
     }
     const [assets, scriptText, stored, families] = await Promise.all([
-      loadAssets(site),
+      bare ? [] : loadAssets(site),
       loadScript(),
-      folder.open().then(() => folder.readAll()),
+      folder.open().then(() => folder.clearForScript()).then(() => folder.readAll()),
       null,
     ]).catch((e) => {
       fail(e.message);
@@ -662,7 +679,7 @@
     void families;
     let dictionary = null;
     try {
-      dictionary = await loadDictionary(site, stored);
+      if (!bare) dictionary = await loadDictionary(site, stored);
     } catch (e) {
       // The game still starts; lookups then find nothing in the dictionary.
       progress.hidden = true;
@@ -675,13 +692,21 @@
       print: (t) => console.log(t),
       printErr: (t) => console.warn(t),
       onRuntimeInitialized() {
+        try {
+          begin();
+        } catch (e) {
+          fail("the game could not start: " + ((e && e.message) || e));
+        }
+      },
+    };
+    function begin() {
         const FS = Module.FS;
         for (const dir of [ASSETS_DIR, DATA_DIR, OUT_DIR]) FS.mkdir(dir);
         for (const f of assets) writeFile(ASSETS_DIR + "/" + f.path, f.bytes);
         if (dictionary) writeFile(ASSETS_DIR + "/" + DICTIONARY, dictionary);
         for (const [path, bytes] of stored) {
           writeFile(DATA_DIR + "/" + path, bytes);
-          folder.saved.set(path, FS.stat(DATA_DIR + "/" + path).mtime.getTime());
+          folder.remember(path, FS.stat(DATA_DIR + "/" + path), bytes);
         }
         if (scriptText !== null) FS.writeFile("/script.txt", scriptText);
         const [w, h] = layout.chooseBufferSize();
@@ -692,11 +717,11 @@
           if (document.visibilityState === "hidden") folder.sweep();
         });
         Module.callMain(commandLine(scriptText));
-      },
-    };
+        page.started = true;
+    }
     const script = document.createElement("script");
-    script.src = "solochain.js";
-    script.onerror = () => fail("could not load solochain.js");
+    script.src = program;
+    script.onerror = () => fail("could not load " + program);
     document.body.appendChild(script);
   }
 

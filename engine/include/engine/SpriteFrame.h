@@ -1,8 +1,9 @@
 #pragma once
+#include <map>
 #include <string>
 #include <vector>
 
-#include "engine/Geometry.h"
+#include "engine/core/Geometry.h"
 #include "engine/Object.h"
 
 namespace engine {
@@ -36,14 +37,27 @@ private:
 // Frames by name, read from sprite-sheet plists (the format our asset tool
 // writes: a dict "frames" of name -> dict with "frame" "{{x,y},{w,h}}",
 // "offset" "{x,y}", "rotated" bool, "sourceSize" "{w,h}"; and "metadata").
+// Sprite-sheet frames by name. The engine context owns it.
 class SpriteFrameCache {
 public:
+    // The current engine context's cache.
     static SpriteFrameCache* getInstance();
+    SpriteFrameCache() = default;
+    ~SpriteFrameCache();
+    SpriteFrameCache(const SpriteFrameCache&) = delete;
+    SpriteFrameCache& operator=(const SpriteFrameCache&) = delete;
     // Returns false when the plist or the texture cannot be read.
     bool addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile);
     void removeSpriteFramesFromFile(const std::string& plist);
     SpriteFrame* getSpriteFrameByName(const std::string& name) const;
     void removeAll();
+
+private:
+    struct Entry {
+        SpriteFrame* frame;  // retained
+        std::string plist;   // the file it came from
+    };
+    std::map<std::string, Entry> m_frames;
 };
 
 // Frames with a delay each; restoreOriginalFrame puts the sprite back to the

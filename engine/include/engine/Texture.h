@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "engine/Object.h"
@@ -38,10 +39,16 @@ private:
     std::string m_path;
 };
 
-// Textures by file name, resolved through the search paths.
+// Textures by file name, resolved through the search paths. The engine
+// context owns it.
 class TextureCache {
 public:
+    // The current engine context's cache.
     static TextureCache* getInstance();
+    TextureCache() = default;
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
     // Loads once; null when the file is missing or unreadable.
     Texture* addImage(const std::string& fileName);
     Texture* getTextureForKey(const std::string& fileName) const;
@@ -49,6 +56,9 @@ public:
     void addTexture(Texture* texture, const std::string& key);
     void removeTextureForKey(const std::string& fileName);
     void removeAll();
+
+private:
+    std::map<std::string, Texture*> m_textures;  // each retained
 };
 
 }  // namespace engine

@@ -4,11 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "engine/SafeFiles.h"
+
+#include "engine/EngineContext.h"
 
 namespace engine {
 
@@ -42,12 +43,7 @@ std::string homeDirectory() {
 }
 }  // namespace
 
-Files* Files::getInstance() {
-    // Never destroyed: a worker still loading when the program ends (the
-    // splash's sound preload) must not meet a destroyed instance.
-    static Files* files = new Files();
-    return files;
-}
+Files* Files::getInstance() { return &EngineContext::current().files(); }
 
 // Kept absolute: a full path handed back by the lookup must not resolve
 // through the search paths a second time.
@@ -79,21 +75,16 @@ bool Files::isFileExist(const std::string& path) const { return !fullPathForFile
 
 std::string Files::getDataFromFile(const std::string& path) const {
     const std::string full = fullPathForFilename(path);
-    if (full.empty()) return {};
-    std::ifstream in(full, std::ios::binary);
-    if (!in) return {};
-    std::ostringstream data;
-    data << in.rdbuf();
-    if (in.bad()) return {};
-    return data.str();
+    std::string data;
+    // Resources may be linked in; only what they point at must be a regular file.
+    if (full.empty() || safefiles::readRegularFile(full, data, safefiles::kNoLimit, safefiles::Links::Follow) !=
+                            safefiles::ReadStatus::Ok)
+        return {};
+    return data;
 }
 
 bool Files::writeDataToFile(const std::string& data, const std::string& path) const {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    const bool written = data.empty() || std::fwrite(data.data(), 1, data.size(), f) == data.size();
-    const bool closed = std::fclose(f) == 0;
-    return written && closed;
+    return safefiles::replaceFile(path, data);
 }
 
 std::string Files::getWritablePath() const {
@@ -102,9 +93,9 @@ std::string Files::getWritablePath() const {
         // XDG requires an absolute path; a relative one is to be ignored.
         const char* xdg = std::getenv("XDG_DATA_HOME");
         if (xdg && isAbsolute(xdg))
-            dir = withSlash(xdg) + "solochain/";
+            dir = withSlash(xdg) + m_folderName + "/";
         else
-            dir = homeDirectory() + "/.local/share/solochain/";
+            dir = homeDirectory() + "/.local/share/" + m_folderName + "/";
     }
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "engine/EventLog.h"
-#include "engine/Value.h"
+#include "engine/core/Value.h"
 
 namespace engine {
 namespace host {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "engine/EngineContext.h"
 #include "engine/Files.h"
 #include "engine/Texture.h"
 
@@ -61,22 +62,11 @@ pugi::xml_node valueFor(const pugi::xml_node& dict, const char* name) {
     return {};
 }
 
-struct Entry {
-    SpriteFrame* frame;    // retained
-    std::string plist;     // the file it came from
-};
-
-std::map<std::string, Entry>& frames() {
-    static auto& all = *new std::map<std::string, Entry>();  // never destroyed
-    return all;
-}
-
 }  // namespace
 
-SpriteFrameCache* SpriteFrameCache::getInstance() {
-    static SpriteFrameCache cache;
-    return &cache;
-}
+SpriteFrameCache* SpriteFrameCache::getInstance() { return &EngineContext::current().spriteFrames(); }
+
+SpriteFrameCache::~SpriteFrameCache() { removeAll(); }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile) {
     Files* files = Files::getInstance();
@@ -104,7 +94,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const s
         const std::string name = k.child_value();
         f->setName(name);
         f->retain();
-        auto& all = frames();
+        auto& all = m_frames;
         auto it = all.find(name);
         if (it != all.end()) {
             it->second.frame->release();
@@ -117,7 +107,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const s
 }
 
 void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
-    auto& all = frames();
+    auto& all = m_frames;
     for (auto it = all.begin(); it != all.end();) {
         if (it->second.plist == plist) {
             it->second.frame->release();
@@ -129,14 +119,14 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
 }
 
 SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const {
-    auto& all = frames();
+    auto& all = m_frames;
     auto it = all.find(name);
     return it == all.end() ? nullptr : it->second.frame;
 }
 
 void SpriteFrameCache::removeAll() {
-    auto all = std::move(frames());
-    frames().clear();
+    auto all = std::move(m_frames);
+    m_frames.clear();
     for (auto& e : all) e.second.frame->release();
 }
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "engine/EngineContext.h"
 #include "engine/Files.h"
 #include "render/SdlLibraries.h"
 
@@ -97,26 +98,9 @@ void Texture::releaseGpuCopiesFor(void* sdlRenderer) {
 
 // --- cache
 
-namespace {
+TextureCache* TextureCache::getInstance() { return &EngineContext::current().textures(); }
 
-// Lets go of what the cache still holds when the program ends, so that a
-// leak checker sees only real leaks; a texture still used elsewhere stays.
-struct ReleaseCacheAtExit {
-    ~ReleaseCacheAtExit() { TextureCache::getInstance()->removeAll(); }
-};
-
-std::map<std::string, Texture*>& cachedTextures() {
-    static auto& textures = *new std::map<std::string, Texture*>();  // each retained; never destroyed
-    static ReleaseCacheAtExit releaseAtExit;
-    return textures;
-}
-
-}  // namespace
-
-TextureCache* TextureCache::getInstance() {
-    static TextureCache cache;
-    return &cache;
-}
+TextureCache::~TextureCache() { removeAll(); }
 
 Texture* TextureCache::addImage(const std::string& fileName) {
     if (Texture* t = getTextureForKey(fileName)) return t;
@@ -128,14 +112,14 @@ Texture* TextureCache::addImage(const std::string& fileName) {
 }
 
 Texture* TextureCache::getTextureForKey(const std::string& fileName) const {
-    auto& textures = cachedTextures();
+    auto& textures = m_textures;
     auto it = textures.find(fileName);
     return it == textures.end() ? nullptr : it->second;
 }
 
 void TextureCache::addTexture(Texture* texture, const std::string& key) {
     if (!texture) return;
-    auto& textures = cachedTextures();
+    auto& textures = m_textures;
     texture->retain();
     auto it = textures.find(key);
     if (it != textures.end()) {
@@ -147,7 +131,7 @@ void TextureCache::addTexture(Texture* texture, const std::string& key) {
 }
 
 void TextureCache::removeTextureForKey(const std::string& fileName) {
-    auto& textures = cachedTextures();
+    auto& textures = m_textures;
     auto it = textures.find(fileName);
     if (it == textures.end()) return;
     Texture* t = it->second;
@@ -156,8 +140,8 @@ void TextureCache::removeTextureForKey(const std::string& fileName) {
 }
 
 void TextureCache::removeAll() {
-    auto textures = std::move(cachedTextures());
-    cachedTextures().clear();
+    auto textures = std::move(m_textures);
+    m_textures.clear();
     for (auto& entry : textures) entry.second->release();
 }
 

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "engine/Director.h"
-#include "engine/EditBox.h"
 #include "engine/Touch.h"
 #include "engine/TouchDispatcher.h"
+#include "engine/widgets/EditBox.h"
 #include "widgets/WidgetGeometry.h"
 
 namespace engine {
@@ -40,14 +40,14 @@ TextInput::~TextInput() {
 
 void TextInput::focus(EditBox* box) {
     if (!box) return;
-    if (m_focused && m_focused != box) m_focused->closeKeyboard();
+    if (m_focused && m_focused != box) m_focused->endEditing();
     if (m_focused != box) m_composer.clear();
     m_focused = box;
     box->m_focused = true;
     box->setModeMark(modeMark(m_romaji));
     watchTouches(true);
     if (m_backend) {
-        const Rect r = widgets::worldRect(box->getNodeToWorldTransform(), box->getContentSize());
+        const Rect r = box->getNodeToWorldTransform().applyToRect(Rect(Vec2(), box->getContentSize()));
         const float winH = Director::getInstance()->getWinSize().height;
         m_backend->start(static_cast<int>(std::lround(r.minX())), static_cast<int>(std::lround(winH - r.maxY())),
                          static_cast<int>(std::lround(r.size.width)), static_cast<int>(std::lround(r.size.height)));

@@ -2,7 +2,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/Geometry.h"
+#include "engine/core/Geometry.h"
 #include "host/HostTexts.h"
 
 namespace host {

@@ -7,7 +7,6 @@
 namespace engine {
 namespace host {
 class HostCalls;
-class JniHostCalls;
 }
 }  // namespace engine
 
@@ -15,26 +14,26 @@ namespace host {
 
 class DesktopHost;
 
-// The Java host class played through a JVM embedded in this process: the
-// game's host calls go over JNI to the host class, whose native methods
-// reach the desktop host. Made and destroyed on the main thread; the JVM
-// goes last.
+// The Java host class in a JVM embedded in this process: the game's host
+// calls go over JNI to the host class, whose native methods reach a desktop
+// host. Made on the main thread before anything calls it; destroyed on the
+// same thread after everything that called it, the JVM with it.
 class JavaHost {
 public:
-    // Starts the JVM, binds the native methods to desktop (which must
-    // outlive this host) and checks that hostClass is on the class path.
-    static std::unique_ptr<JavaHost> start(DesktopHost& desktop, const std::string& hostClass,
-                                           JavaVmSettings settings, std::string& error);
+    // Starts the JVM, registers the native methods and checks that hostClass
+    // is on the class path.
+    static std::unique_ptr<JavaHost> start(const std::string& hostClass, JavaVmSettings settings, std::string& error);
     ~JavaHost();
     JavaHost(const JavaHost&) = delete;
     JavaHost& operator=(const JavaHost&) = delete;
 
-    engine::host::HostCalls& calls();
+    // A host call layer on the JVM, for this thread; while it lives, the
+    // host class's native methods act on desktop.
+    std::unique_ptr<engine::host::HostCalls> connect(DesktopHost& desktop);
 
 private:
     JavaHost() = default;
     std::unique_ptr<JavaVirtualMachine> m_vm;  // first made, last gone
-    std::unique_ptr<engine::host::JniHostCalls> m_calls;
     void* m_nativeClass = nullptr;  // a global reference to the class of the native methods
 };
 

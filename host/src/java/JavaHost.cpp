@@ -64,10 +64,16 @@ bool failed(JNIEnv* env) {
     return true;
 }
 
+// A call layer whose life binds the native methods to one desktop host.
+class ConnectedCalls : public engine::host::JniHostCalls {
+public:
+    ConnectedCalls(JNIEnv* env, DesktopHost& desktop) : JniHostCalls(env) { s_desktop = &desktop; }
+    ~ConnectedCalls() override { s_desktop = nullptr; }
+};
+
 }  // namespace
 
-std::unique_ptr<JavaHost> JavaHost::start(DesktopHost& desktop, const std::string& hostClass, JavaVmSettings settings,
-                                          std::string& error) {
+std::unique_ptr<JavaHost> JavaHost::start(const std::string& hostClass, JavaVmSettings settings, std::string& error) {
     const std::string classPath = settings.classPath;
     std::unique_ptr<JavaHost> host(new JavaHost());
     host->m_vm = JavaVirtualMachine::start(std::move(settings), error);
@@ -103,15 +109,10 @@ std::unique_ptr<JavaHost> JavaHost::start(DesktopHost& desktop, const std::strin
         return nullptr;
     }
     env->DeleteLocalRef(game);
-
-    host->m_calls = std::make_unique<engine::host::JniHostCalls>(env);
-    s_desktop = &desktop;
     return host;
 }
 
 JavaHost::~JavaHost() {
-    s_desktop = nullptr;
-    m_calls.reset();
     if (m_vm && m_nativeClass) {
         JNIEnv* env = m_vm->env();
         env->UnregisterNatives(static_cast<jclass>(m_nativeClass));
@@ -120,6 +121,8 @@ JavaHost::~JavaHost() {
     m_vm.reset();
 }
 
-engine::host::HostCalls& JavaHost::calls() { return *m_calls; }
+std::unique_ptr<engine::host::HostCalls> JavaHost::connect(DesktopHost& desktop) {
+    return std::make_unique<ConnectedCalls>(m_vm->env(), desktop);
+}
 
 }  // namespace host

@@ -29,6 +29,7 @@ struct Rect {
     Size size;
     constexpr Rect() = default;
     constexpr Rect(float x, float y, float w, float h) : origin(x, y), size(w, h) {}
+    constexpr Rect(const Vec2& o, const Size& s) : origin(o), size(s) {}
     float minX() const { return origin.x; }
     float minY() const { return origin.y; }
     float maxX() const { return origin.x + size.width; }
@@ -39,6 +40,9 @@ struct Rect {
         return !(o.minX() > maxX() || o.maxX() < minX() || o.minY() > maxY() || o.maxY() < minY());
     }
 };
+
+// The smallest axis-aligned rectangle that holds the four points.
+Rect boundingBox(const Vec2 corners[4]);
 
 struct Color3 {
     uint8_t r = 255, g = 255, b = 255;
@@ -68,6 +72,8 @@ struct Transform {
     // this * o: apply o first, then this.
     Transform operator*(const Transform& o) const;
     Vec2 apply(const Vec2& p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+    // The axis-aligned bounds of r once transformed.
+    Rect applyToRect(const Rect& r) const;
     // The inverse; a singular transform (a zero scale) inverts to all zeros.
     Transform inverted() const;
 };
