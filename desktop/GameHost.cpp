@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "BuildSettings.h"
+#include "app/GameFont.h"
 #include "app/LocalizedString.h"
 #include "engine/host/SimulatedHostCalls.h"
 #include "host/DesktopHost.h"
@@ -12,8 +13,6 @@
 #endif
 
 namespace {
-
-const char* const kFont = "mgenplus-2m-medium.ttf";
 
 host::HostTexts gameHostTexts() {
     host::HostTexts t;
@@ -38,7 +37,7 @@ host::DesktopHostConfig gameHostConfig() {
     c.hostClass = settings::kHostClass;
     c.appVersion = settings::kAppVersion;
     c.designSize = engine::Size(640, 1136);
-    c.font = kFont;
+    c.font = kGameFont;
     c.panelImage = "com_dialog.png";
     c.buttonImage = "btn_common.png";
     c.shareFilePrefix = "solochain";

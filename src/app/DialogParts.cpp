@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/GameFont.h"
 #include "app/LocalizedString.h"
 #include "engine/Director.h"
 #include "engine/Node.h"
@@ -16,12 +17,6 @@
 #include "engine/widgets/Button.h"
 
 using namespace engine;
-
-namespace {
-
-const char* const kFont = "mgenplus-2m-medium.ttf";
-
-}  // namespace
 
 TouchListener* makeSwallowingListener() {
     TouchListener* listener = TouchListener::create();
@@ -71,7 +66,7 @@ Button* makeDialogButton(const Size& size, const Vec2& position, float fontSize,
     button->setContentSize(size);
     button->setPosition(position);
     button->setTouchEnabled(true);
-    button->setTitleFont(kFont);
+    button->setTitleFont(kGameFont);
     button->setTitleFontSize(fontSize);
     button->setTitleColor(Color3(0, 0, 0));
     button->setTitleText(LocalizedString(titleKey, ""));

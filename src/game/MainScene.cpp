@@ -3,8 +3,9 @@
 #include "app/DialogParts.h"
 #include "app/Encription.h"
 #include "app/GameApplication.h"
+#include "app/GameFont.h"
 #include "app/LocalizedString.h"
-#include "engine/Audio.h"
+#include "app/SoundEffect.h"
 #include "engine/Director.h"
 #include "engine/text/Label.h"
 #include "engine/Settings.h"
@@ -28,12 +29,9 @@ using namespace engine;
 
 namespace {
 
-const char* const kFont = "mgenplus-2m-medium.ttf";
 // The right/wrong overlay's tag and z-order in the scene.
 const int kJudgeTag = 200;
 const int kJudgeZ = 200;
-
-void playEffect(const char* file) { Audio::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f); }
 
 // Even rows lean to the left edge, odd rows to the right. On the right the
 // bars are mirrored, so a bar anchored at its left end reaches to the left of
@@ -124,7 +122,7 @@ bool MainScene::init() {
         inputDialog->show(tailKana);
     });
     addWord->setTitleText(LocalizedString("BTN_TITLE_ADD_WORD", ""));
-    addWord->setTitleFont(kFont);
+    addWord->setTitleFont(kGameFont);
     addWord->setTitleFontSize(32 * s);
     addWord->setTitleColor(Color3(0, 0, 0));
     addChild(addWord);
@@ -268,14 +266,14 @@ TableViewCell* MainScene::makeCell(TableView*, long idx) {
 
     NineSliceSprite* wordBar = NineSliceSprite::create("shiritoribar.png");
     wordBar->setOpacity(230);
-    Label* wordLabel = Label::create(word, kFont, 32 * s);
+    Label* wordLabel = Label::create(word, kGameFont, 32 * s);
     wordLabel->setTextColor(Color4(0, 0, 0, 255));
     const float wordW = 0.75f * cellW;
     Node* wordGroup = addStrip(2, 0.75f * barH, wordW, wordBar, side.wordTint, wordLabel, 0.5f, 20 * s);
 
     NineSliceSprite* readingBar = NineSliceSprite::create("shiritoribar.png");
     readingBar->setFlippedY(true);
-    Label* readingLabel = Label::create(reading, kFont, 18 * s);
+    Label* readingLabel = Label::create(reading, kGameFont, 18 * s);
     readingLabel->setTextColor(Color4(255, 255, 255, 255));
     const float readingW = 0.5f * cellW;
     Node* readingGroup = addStrip(1, 0.25f * barH, readingW, readingBar, side.readingTint, readingLabel, 0.9f, 12 * s);

@@ -6,8 +6,9 @@
 #include "app/DialogParts.h"
 #include "app/Encription.h"
 #include "app/GameApplication.h"
+#include "app/GameFont.h"
 #include "app/LocalizedString.h"
-#include "engine/Audio.h"
+#include "app/SoundEffect.h"
 #include "engine/Director.h"
 #include "engine/text/Label.h"
 #include "engine/ScreenCapture.h"
@@ -36,12 +37,9 @@ using namespace engine;
 
 namespace {
 
-const char* const kFont = "mgenplus-2m-medium.ttf";
 const char* const kShareImage = "solochain2_score.jpg";
 // The review prompt comes once, on this finished game.
 const int kReviewAtGame = 5;
-
-void playEffect(const char* file) { Audio::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f); }
 
 void share(int score) {
     AdManager::getInstance()->hiddenBanner();
@@ -99,7 +97,7 @@ void ResultCutin::show(int score, std::string message) {
     lower->runAction(Sequence::create({EaseOut::create(MoveTo::create(0.25f, Vec2(W / 2, H / 2)), 3),
                                        CallFunction::create([this, score, message, W, H, h, s] {
         // The result panel, once the bands have met.
-        Label* countLabel = Label::create("Count", kFont, 42 * s);
+        Label* countLabel = Label::create("Count", kGameFont, 42 * s);
         countLabel->setAnchorPoint(Vec2(1, 0.5f));
         countLabel->setPosition(30 * s, H / 2 + 0.85f * h);
         countLabel->setTextColor(Color4(255, 255, 255, 255));
@@ -113,7 +111,7 @@ void ResultCutin::show(int score, std::string message) {
         countLabel->runAction(Sequence::create(
             {MoveBy::create(0.125f, Vec2(countLabel->getContentSize().width, 0)),
              CallFunction::create([this, countLabel, score, isNewRecord, s] {
-                 Label* scoreLabel = Label::create(std::to_string(score), kFont, 52 * s);
+                 Label* scoreLabel = Label::create(std::to_string(score), kGameFont, 52 * s);
                  scoreLabel->setAnchorPoint(Vec2(0, 0.5f));
                  scoreLabel->setHorizontalAlignment(TextHAlignment::Left);
                  const Size countSize = countLabel->getContentSize();
@@ -123,7 +121,7 @@ void ResultCutin::show(int score, std::string message) {
                  addChild(scoreLabel, 2);
                  if (!isNewRecord) return;
 
-                 Label* record = Label::create("New Record", kFont, static_cast<float>(static_cast<int>(18 * s)));
+                 Label* record = Label::create("New Record", kGameFont, static_cast<float>(static_cast<int>(18 * s)));
                  record->setTextColor(Color4(255, 0, 0, 255));
                  record->setOutline(Color4(255, 255, 255, 255), static_cast<int>(1.5f * s));
                  const Size scoreSize = scoreLabel->getContentSize();
@@ -150,7 +148,7 @@ void ResultCutin::show(int score, std::string message) {
         character->runAction(EaseBounceOut::create(MoveTo::create(0.5f, Vec2(W / 2, H / 2))));
 
         Label* messageLabel = Label::create(
-            message, kFont, 38 * s,
+            message, kGameFont, 38 * s,
             Size(static_cast<float>(static_cast<int>(0.85f * W)), static_cast<float>(static_cast<int>(120 * s))),
             TextHAlignment::Center, TextVAlignment::Center);
         messageLabel->setPosition(W / 2, H / 2 - 0.75f * h);
@@ -162,7 +160,7 @@ void ResultCutin::show(int score, std::string message) {
         const float endH = end->getContentSize().height;
         end->setContentSize(Size(0.75f * W, endH));
         end->setPosition(W / 2, endH / 2 + 85 * s);
-        end->setTitleFont(kFont);
+        end->setTitleFont(kGameFont);
         end->setTitleFontSize(32 * s);
         end->setTitleColor(Color3(0, 0, 0));
         end->setTitleText(LocalizedString("GAME_OVER_CUTIN_END", ""));
