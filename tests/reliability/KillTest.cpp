@@ -154,10 +154,15 @@ TEST(Kill, SettingsSurviveKillsAtRandomMoments) {
     ASSERT_EQ("i:3", afterWhole.at(USER_DEFAULT_CLEAR_COUNT)) << describe(afterWhole);
     ASSERT_EQ("2", Encription::xorEncode(settings::kBestScoreKey, afterWhole.at(settings::kBestScoreKey).substr(2)));
 
+    // A second whole run takes the count past the fifth finished game, whose
+    // review prompt the script does not close (a run cut after one game would
+    // otherwise meet it in the middle of the next).
+    const Outcome again = game.play(script);
+    ASSERT_EQ(0, again.status) << again.errors;
     // Headless runs are short, so the time of one varies with the machine's
     // load: the span the kills are spread over follows what the runs take,
     // shrinking when a run ends before its kill and growing when it is cut.
-    double runSeconds = whole.seconds;
+    double runSeconds = (whole.seconds + again.seconds) / 2;
     std::mt19937 random(20261223);
     const int runs = runsWanted();
     int cutShort = 0, flushesSeen = 0;
