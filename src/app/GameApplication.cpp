@@ -1,6 +1,7 @@
 #include "app/GameApplication.h"
 
 #include "app/Encription.h"
+#include "app/GameFont.h"
 #include "app/SplashScene.h"
 #include "app/StoredValueMerge.h"
 #include "engine/Audio.h"
@@ -19,7 +20,6 @@ namespace {
 const engine::Size kDesignSize(640, 1136);
 
 const char* const kSheetPlist = "texture_system.plist";
-const char* const kFontName = "mgenplus-2m-medium.ttf";
 const char* const kSheetTexture = "texture_system.png";
 
 }  // namespace
@@ -43,7 +43,7 @@ engine::EngineConfig GameApplication::engineConfig() {
     config.writableFolderName = "solochain";
     config.settingsFileName = "settings.dat";
     config.settingsFormatTag = "solochain-settings 1";
-    config.defaultFont = kFontName;
+    config.defaultFont = kGameFont;
     engine::WindowBuffers& buffers = config.windowBuffers;
     buffers.red = 8;
     buffers.green = 8;

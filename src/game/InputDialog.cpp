@@ -5,16 +5,18 @@
 
 #include "app/DialogParts.h"
 #include "app/GameApplication.h"
+#include "app/GameFont.h"
 #include "app/LocalizedString.h"
+#include "app/SoundEffect.h"
 #include "dictionary/WordController.h"
-#include "engine/Audio.h"
-#include "engine/Button.h"
 #include "engine/Director.h"
 #include "engine/HttpClient.h"
 #include "engine/text/Label.h"
 #include "engine/actions/MoveBy.h"
 #include "engine/actions/Repeat.h"
 #include "engine/actions/Sequence.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/EditBox.h"
 #include "game/GameText.h"
 #include "game/KeywordEndpoint.h"
 #include "game/ProgressIndicator.h"
@@ -24,7 +26,6 @@ using namespace engine;
 
 namespace {
 
-const char* const kFont = "mgenplus-2m-medium.ttf";
 const Color3 kAddTint(135, 206, 250);
 
 const char* errorTextKey(int error) {
@@ -54,12 +55,12 @@ bool InputDialog::init() {
     panel = addDialogPanel(this, Vec2(0.5f * win.width, 0.6f * win.height), panelSize);
     const float pw = panelSize.width, ph = panelSize.height;
 
-    Label* title = Label::create(LocalizedString("INPUT_TITLE", ""), kFont, 42 * s);
+    Label* title = Label::create(LocalizedString("INPUT_TITLE", ""), kGameFont, 42 * s);
     title->setPosition(0, 0.35f * ph);
     title->setTextColor(Color4(255, 255, 255, 255));
     panel->addChild(title);
 
-    hintLabel = Label::create("", kFont, 26 * s, Size(0, 0), TextHAlignment::Center, TextVAlignment::Center);
+    hintLabel = Label::create("", kGameFont, 26 * s, Size(0, 0), TextHAlignment::Center, TextVAlignment::Center);
     hintLabel->setAnchorPoint(Vec2(0.5f, 0));
     hintLabel->setPosition(0, title->getContentSize().height);
     hintLabel->setTextColor(Color4(255, 255, 255, 255));
@@ -68,14 +69,14 @@ bool InputDialog::init() {
     const Size editSize(0.8f * pw, 0.15f * ph);
     editBox = EditBox::create(editSize, "btn_common.png");
     editBox->setPosition(0, 0);
-    editBox->setFont(kFont, static_cast<int>(28 * s));
-    editBox->setPlaceHolder(LocalizedString("INPUT_PLACE_HOLDER", ""));
+    editBox->setFont(kGameFont, static_cast<int>(28 * s));
+    editBox->setPlaceholder(LocalizedString("INPUT_PLACE_HOLDER", ""));
     editBox->setFontColor(Color3(0, 0, 0));
     editBox->setReturnType(EditBoxReturnType::Done);
     editBox->setDelegate(this);
     panel->addChild(editBox);
 
-    errorLabel = Label::create("", kFont, 18 * s);
+    errorLabel = Label::create("", kGameFont, 18 * s);
     errorLabel->setAnchorPoint(Vec2(0, 1));
     errorLabel->setPosition(-editSize.width / 2, editBox->getPositionY() - editSize.height / 2);
     errorLabel->setTextColor(Color4(255, 0, 0, 255));
@@ -83,14 +84,14 @@ bool InputDialog::init() {
 
     const Size buttonSize(0.35f * pw, 0.2f * ph);
     Button* close = makeDialogButton(buttonSize, Vec2(-0.25f * pw, -0.275f * ph), 32 * s, "BTN_TITLE_CLOSE", [this] {
-        Audio::getInstance()->playEffect("se_close.mp3", false, 1.0f, 0.0f, 1.0f);
+        playEffect("se_close.mp3");
         dismiss();
     });
     panel->addChild(close, 1);
 
     Button* add = makeDialogButton(buttonSize, Vec2(0.25f * pw, close->getPositionY()), 32 * s, "BTN_TITLE_ADD");
     add->setColor(kAddTint);
-    add->addTouchEventListener([this](Button* sender, ButtonEvent event) {
+    add->setTouchHandler([this](Button* sender, ButtonEvent event) {
         if (event == ButtonEvent::Ended) didInputWord();
         if (event == ButtonEvent::Ended || event == ButtonEvent::Cancelled) sender->setColor(kAddTint);
     });
@@ -109,14 +110,14 @@ void InputDialog::show(std::string requiredKana) {
         hintLabel->setString(GameText::format(LocalizedString("INPUT_DETAIL_NEXT", ""), {requiredKana}));
         editBox->setText("");
     }
-    editBox->openKeyboard();
+    editBox->beginEditing();
 
     setVisible(true);
     popIn(panel);
 }
 
 void InputDialog::dismiss() {
-    if (editBox) editBox->closeKeyboard();
+    if (editBox) editBox->endEditing();
     removeListener(touchListener);
     setVisible(false);
 }
@@ -128,7 +129,7 @@ void InputDialog::didInputWord() {
         const int checked = delegate->checkInputWord(word);
         if (checked != NONE) {
             showErrorMes(static_cast<InputDialogErrorType>(checked));
-            editBox->openKeyboard();
+            editBox->beginEditing();
             return;
         }
     }
@@ -148,7 +149,7 @@ void InputDialog::didInputWord() {
     if (result == NONE)
         dismiss();
     else
-        editBox->openKeyboard();
+        editBox->beginEditing();
 }
 
 void InputDialog::showErrorMes(InputDialogErrorType error) {
@@ -201,14 +202,14 @@ void InputDialog::onHatenaResponse(const HttpResponse& response, const std::stri
     const bool failed = !response.completed || response.status < 200 || response.status > 299;
     if (failed) {
         showErrorMes(TIMEOUT);
-        editBox->openKeyboard();
+        editBox->beginEditing();
         if (delegate) delegate->judge(false, "", "", true);
     } else {
         const std::string reading = KStringUtils::getScrapeing(response.body, "<hatena:furigana>",
                                                                ".*?", "</hatena:furigana>");
         if (reading.empty()) {
             showErrorMes(NOT_EXIST);
-            editBox->openKeyboard();
+            editBox->beginEditing();
             if (delegate) delegate->judge(false, "", "", true);
         } else {
             const int result = delegate ? delegate->judge(true, word, reading, true) : NONE;
@@ -216,7 +217,7 @@ void InputDialog::onHatenaResponse(const HttpResponse& response, const std::stri
             if (result == NONE)
                 dismiss();
             else
-                editBox->openKeyboard();
+                editBox->beginEditing();
         }
     }
 

@@ -11,13 +11,13 @@
 #include "app/GameApplication.h"
 #include "app/LocalizedString.h"
 #include "engine/Audio.h"
-#include "engine/Button.h"
 #include "engine/Device.h"
 #include "engine/Director.h"
 #include "engine/Files.h"
 #include "engine/Node.h"
 #include "engine/Settings.h"
 #include "engine/ads/Ads.h"
+#include "engine/widgets/Button.h"
 #include "menus/TitleScene.h"
 #include "platform/AdManager.h"
 
@@ -151,7 +151,7 @@ TEST_F(Launched, TitleStartButtonIsLiveAndStartsAGame) {
     engine::Node* title = engine::Director::getInstance()->getRunningScene()->getChildren().front();
     engine::Button* start = nullptr;
     for (engine::Node* child : title->getChildren())
-        if (auto* b = dynamic_cast<engine::Button*>(child); b && b->getNormalImage() == "btn_start.png") start = b;
+        if (auto* b = dynamic_cast<engine::Button*>(child); b && b->getImage() == "btn_start.png") start = b;
     ASSERT_NE(nullptr, start);
     EXPECT_TRUE(start->isVisible());
     EXPECT_TRUE(start->isEnabled());

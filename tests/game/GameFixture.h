@@ -17,10 +17,10 @@
 #include "app/LocalizedString.h"
 #include "dictionary/SqlHelper.h"
 #include "game/KeywordEndpoint.h"
-#include "engine/Button.h"
+#include "engine/widgets/Button.h"
 #include "engine/Device.h"
 #include "engine/Director.h"
-#include "engine/EditBox.h"
+#include "engine/widgets/EditBox.h"
 #include "engine/Files.h"
 #include "engine/text/Label.h"
 #include "engine/Node.h"
@@ -136,7 +136,7 @@ protected:
         return find<engine::Button>(root, [&](engine::Button* b) { return b->getTitleText() == title; });
     }
     static engine::Button* findButtonImage(const std::string& image, engine::Node* root = running()) {
-        return find<engine::Button>(root, [&](engine::Button* b) { return b->getNormalImage() == image; });
+        return find<engine::Button>(root, [&](engine::Button* b) { return b->getImage() == image; });
     }
     static std::string text(const char* key) { return LocalizedString(key, ""); }
 

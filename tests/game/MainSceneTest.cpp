@@ -3,7 +3,8 @@
 
 #include "GameFixture.h"
 #include "engine/Sprite.h"
-#include "engine/TableView.h"
+#include "engine/widgets/TableView.h"
+#include "engine/widgets/TableViewCell.h"
 #include "game/CounterObject.h"
 #include "game/InputDialog.h"
 #include "game/ResultCutin.h"
@@ -202,11 +203,11 @@ TEST_F(MainSceneTest, RowsAlternateSidesAndSlideInOnlyOnce) {
     scene->judge(true, "栗鼠", "りす", true);
     engine.frame();
     auto* table = find<engine::TableView>(running());
-    const engine::Size cell = scene->cellSizeForTable(table);
+    const engine::Size cell = scene->sizeOfCell(table, 0);
     // The word bar: its group's position and the bar's look.
-    auto wordGroup = [&](long row) { return table->cellAtIndex(row)->getChildren().back(); };
+    auto wordGroup = [&](long row) { return table->getShownCell(row)->getChildren().back(); };
     auto wordBar = [&](long row) { return find<engine::NineSliceSprite>(wordGroup(row)); };
-    ASSERT_NE(nullptr, table->cellAtIndex(1));
+    ASSERT_NE(nullptr, table->getShownCell(1));
     EXPECT_EQ(engine::Color3(224, 255, 255), wordBar(0)->getColor());
     EXPECT_FALSE(wordBar(0)->isFlippedX());
     EXPECT_EQ(engine::Color3(255, 250, 205), wordBar(1)->getColor());
@@ -268,7 +269,7 @@ TEST_F(MainSceneTest, TheLongestWordStaysInsideItsBars) {
         if (right) scene->judge(true, before.first, before.second, true);
         ASSERT_EQ(0, scene->judge(true, word, reading, true));
         engine.pump(1.0);  // the row has slid in
-        engine::TableViewCell* cell = find<engine::TableView>(running())->cellAtIndex(right ? 1 : 0);
+        engine::TableViewCell* cell = find<engine::TableView>(running())->getShownCell(right ? 1 : 0);
         ASSERT_NE(nullptr, cell);
         int strips = 0;
         for (engine::Node* group : cell->getChildren()) {

@@ -10,18 +10,18 @@
 #include <thread>
 #include <vector>
 
+#include "BuildSettings.h"
+#include "GameHost.h"
 #include "TestSupport.h"
 #include "app/GameApplication.h"
 #include "app/LocalizedString.h"
-#include "engine/Button.h"
 #include "engine/Device.h"
 #include "engine/Director.h"
 #include "engine/text/Label.h"
 #include "engine/Node.h"
 #include "engine/TouchDispatcher.h"
 #include "engine/ads/Ads.h"
-#include "GameHost.h"
-#include "BuildSettings.h"
+#include "engine/widgets/Button.h"
 #include "menus/TitleScene.h"
 #include "platform/AdManager.h"
 

@@ -37,9 +37,11 @@ for _ in $(seq 1 200); do
 done
 [[ -n "$port" ]] || fail "the keyword service did not say its port"
 
+# $SOLOCHAIN_GAME_FLAGS: more flags for the game, e.g. --host java.
+read -r -a game_flags <<<"${SOLOCHAIN_GAME_FLAGS:-}"
 SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-dummy}" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" \
     "$game" --headless --script "$script" --out "$out/run" --lang ja --seed 1 \
-    --keyword-endpoint "http://127.0.0.1:$port/" --data-dir "$out/data" ||
+    --keyword-endpoint "http://127.0.0.1:$port/" --data-dir "$out/data" ${game_flags[@]+"${game_flags[@]}"} ||
     fail "the script failed (exit $?)"
 
 events="$out/run/events.jsonl"
@@ -83,6 +85,8 @@ sendEvent
 sendScreen
 getAppVersion" "$host"
 grep -q '"method":"postScore","args":\[11\]' <<<"$game_events" || fail "the score posted is not 11"
+# Text is written as the UTF-8 it is, readable by any JSON reader.
+grep -q '"method":"sendScreen","args":\["タイトル"\]' "$events" || fail "the title's screen name is not written as text"
 
 ads="$(sed -n 's/.*"type":"ads","sdk":"\([^"]*\)","call":"\([^"]*\)".*/\1.\2/p' <<<"$game_events")"
 expect_sequence "ad calls" "AdsAdmob.loadPlugin

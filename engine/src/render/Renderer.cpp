@@ -5,7 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <string>
 
+#include "engine/SafeFiles.h"
 #include "engine/Texture.h"
 #include "render/SdlLibraries.h"
 
@@ -201,18 +205,74 @@ struct FrameSurface {
     }
 };
 
+// An image is encoded into memory and then written by the engine's own file
+// code: whole or not at all, never through a link, never into a FIFO.
+struct MemoryOutput {
+    std::string* bytes;
+    size_t position = 0;
+};
+
+size_t memoryWrite(SDL_RWops* rw, const void* data, size_t size, size_t count) {
+    auto* out = static_cast<MemoryOutput*>(rw->hidden.unknown.data1);
+    const size_t n = size * count;
+    if (out->position + n > out->bytes->size()) out->bytes->resize(out->position + n);
+    std::memcpy(&(*out->bytes)[out->position], data, n);
+    out->position += n;
+    return count;
+}
+
+Sint64 memorySeek(SDL_RWops* rw, Sint64 offset, int whence) {
+    auto* out = static_cast<MemoryOutput*>(rw->hidden.unknown.data1);
+    const Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? static_cast<Sint64>(out->position)
+                                                                             : static_cast<Sint64>(out->bytes->size());
+    if (base + offset < 0) return -1;
+    out->position = static_cast<size_t>(base + offset);
+    return static_cast<Sint64>(out->position);
+}
+
+Sint64 memorySize(SDL_RWops* rw) { return static_cast<Sint64>(static_cast<MemoryOutput*>(rw->hidden.unknown.data1)->bytes->size()); }
+
+size_t memoryRead(SDL_RWops*, void*, size_t, size_t) { return 0; }
+
+int memoryClose(SDL_RWops* rw) {
+    SDL_FreeRW(rw);
+    return 0;
+}
+
+// encode returns 0 on success, as SDL_image's savers do.
+bool encodeToMemory(std::string& bytes, const std::function<int(SDL_RWops*)>& encode) {
+    MemoryOutput output{&bytes};
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return false;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->size = memorySize;
+    rw->seek = memorySeek;
+    rw->read = memoryRead;
+    rw->write = memoryWrite;
+    rw->close = memoryClose;
+    rw->hidden.unknown.data1 = &output;
+    const bool ok = encode(rw) == 0;
+    SDL_RWclose(rw);
+    return ok && !bytes.empty();
+}
+
 }  // namespace
 
 bool Renderer::savePng(const std::string& path) const {
     render::ensureImage();
     FrameSurface frame(readPixels(), width(), height());
-    return frame.surface && IMG_SavePNG(frame.surface, path.c_str()) == 0;
+    std::string bytes;
+    return frame.surface && encodeToMemory(bytes, [&](SDL_RWops* out) { return IMG_SavePNG_RW(frame.surface, out, 0); }) &&
+           safefiles::replaceFile(path, bytes);
 }
 
 bool Renderer::saveJpeg(const std::string& path, int quality) const {
     render::ensureImage();
     FrameSurface frame(readPixels(), width(), height());
-    return frame.surface && IMG_SaveJPG(frame.surface, path.c_str(), std::clamp(quality, 1, 100)) == 0;
+    std::string bytes;
+    return frame.surface && encodeToMemory(bytes, [&](SDL_RWops* out) {
+               return IMG_SaveJPG_RW(frame.surface, out, 0, std::clamp(quality, 1, 100));
+           }) && safefiles::replaceFile(path, bytes);
 }
 
 void* Renderer::nativeHandle() const { return m_impl->renderer; }
