@@ -78,6 +78,8 @@ void SqlHelper::setupDatabase(std::string path, bool checkVersion) {
     // the copy is renamed into place whole.
     engine::FileLock lock(path + ".lock", engine::FileLock::Mode::Exclusive, kCopyWait);
     if (checkVersion && isCurrentCopy(path)) return;
+    // A copy cut short by a killed game is no one's now.
+    if (lock.held()) engine::safefiles::removeLeftovers(path);
     // An unreadable asset leaves whatever is there.
     const std::string bytes = readAsset();
     if (bytes.empty()) return;
