@@ -129,7 +129,6 @@ int WindowRunner::run(const std::function<void()>& start) {
     director->setRenderer(renderer.get());
     director->getTextInput()->setBackend(&textBackend);
     prepareEngine(m_options);
-    engine::Device::setOpenUrlEnabled(true);
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(static_cast<SDL_Renderer*>(renderer->nativeHandle()), &info) == 0)
         engine::Log::debug("window", std::string("drawing with ") + info.name);

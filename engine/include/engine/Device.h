@@ -21,12 +21,10 @@ public:
     // A 32-bit random number: the system's, or a fixed sequence after seed().
     static uint32_t random32();
     static void seed(uint32_t seed);
-    // Opens http(s) addresses in the desktop's browser (recorded in the
-    // event log); refuses anything else. With no display, only records.
+    // Hands http(s) addresses to the platform's opener (recorded in the
+    // event log); refuses anything else. A platform without one (headless
+    // runs, tests) only records them.
     static bool openURL(const std::string& url);
-    // Off until the windowed program turns it on, so that headless runs and
-    // tests never start a browser.
-    static void setOpenUrlEnabled(bool enabled);
 
 private:
     friend class Log;
@@ -36,7 +34,6 @@ private:
     bool m_seeded = false;
     std::mt19937 m_generator;
     std::mutex m_randomMutex;
-    bool m_openUrlEnabled = false;
     bool m_verbose = false;
 };
 

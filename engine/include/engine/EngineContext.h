@@ -22,6 +22,7 @@ class Files;
 class FontCache;
 class HttpClient;
 class LineBreakFinder;
+class UrlOpener;
 class Object;
 class Scheduler;
 class Settings;
@@ -66,6 +67,8 @@ public:
     SpriteFrameCache& spriteFrames() { return *m_spriteFrames; }
     FontCache& fonts() { return *m_fonts; }
     LineBreakFinder& lineBreaks() { return *m_platform.lineBreaks; }
+    // Null when the platform opens no addresses.
+    UrlOpener* urls() const { return m_platform.urls.get(); }
     BackgroundWorkers& workers() { return *m_workers; }
     // Objects handed to the end-of-frame release (see Object::autorelease).
     std::vector<Object*>& autoreleased() { return m_autoreleased; }

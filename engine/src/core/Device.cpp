@@ -1,7 +1,5 @@
 #include "engine/Device.h"
 
-#include <SDL.h>
-
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +8,7 @@
 
 #include "engine/EngineContext.h"
 #include "engine/EventLog.h"
+#include "engine/platform/UrlOpener.h"
 
 namespace engine {
 
@@ -74,11 +73,9 @@ bool Device::openURL(const std::string& url) {
         return false;
     }
     EventLog::record("url", {{"address", Value(url)}});
-    if (!current().m_openUrlEnabled) return true;
-    return SDL_OpenURL(url.c_str()) == 0;
+    UrlOpener* opener = EngineContext::current().urls();
+    return opener ? opener->open(url) : true;
 }
-
-void Device::setOpenUrlEnabled(bool enabled) { current().m_openUrlEnabled = enabled; }
 
 void Log::setVerbose(bool v) { Device::current().m_verbose = v; }
 

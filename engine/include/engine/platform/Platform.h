@@ -5,6 +5,7 @@
 #include "engine/platform/FontRasterizer.h"
 #include "engine/platform/HttpTransport.h"
 #include "engine/platform/LineBreakFinder.h"
+#include "engine/platform/UrlOpener.h"
 
 namespace engine {
 
@@ -15,6 +16,7 @@ struct Platform {
     std::unique_ptr<HttpTransport> http;  // empty: offline, every request fails
     std::unique_ptr<FontRasterizer> fonts;  // empty: no font opens, text draws nothing
     std::unique_ptr<LineBreakFinder> lineBreaks;  // empty: lines break only where they must
+    std::unique_ptr<UrlOpener> urls;  // empty: addresses are recorded, never opened (headless, tests)
 };
 
 }  // namespace engine

@@ -5,9 +5,12 @@
 namespace engine {
 namespace sdl {
 
-Platform desktopPlatform(bool withSound) {
+Platform desktopPlatform(bool withWindow) {
     Platform p;
-    if (withSound) p.audio = openAudioDevice();
+    if (withWindow) {
+        p.audio = openAudioDevice();
+        p.urls = makeUrlOpener();
+    }
     p.http = makeHttpTransport();
     p.fonts = makeSdlFontRasterizer();
     p.lineBreaks = makeIcuLineBreakFinder();
