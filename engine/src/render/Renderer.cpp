@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/Texture.h"
+#include "platform/sdl/QuadRasterizer.h"
 #include "render/SdlLibraries.h"
 
 namespace engine {
@@ -19,10 +20,11 @@ struct Renderer::Impl {
     bool keepNext = false;
     std::vector<uint8_t> kept;       // the last presented frame, when asked for
     bool keptValid = false;
+    sdl::QuadRasterizer rasterizer;  // the off-screen surface's fast paths
 
     std::vector<uint8_t> readTarget() const;
     // One quad in world coordinates (y up); no texture draws it solid.
-    void drawQuad(SDL_Texture* texture, const Vec2 corners[4], const Vec2 uvs[4], const Color4& color);
+    void drawQuad(Texture* texture, const Vec2 corners[4], const Vec2 uvs[4], const Color4& color);
 
     int outputWidth() const {
         int w = 0, h = 0;
@@ -96,9 +98,7 @@ void Renderer::clear(const Color4& c) {
 }
 
 void Renderer::drawTexturedQuad(Texture* texture, const Vec2 corners[4], const Vec2 uvs[4], const Color4& color) {
-    if (!texture) return;
-    auto* native = static_cast<SDL_Texture*>(texture->nativeTextureFor(m_impl->renderer));
-    if (native) m_impl->drawQuad(native, corners, uvs, color);
+    if (texture) m_impl->drawQuad(texture, corners, uvs, color);
 }
 
 void Renderer::drawSolidQuad(const Vec2 corners[4], const Color4& color) {
@@ -106,7 +106,7 @@ void Renderer::drawSolidQuad(const Vec2 corners[4], const Color4& color) {
     m_impl->drawQuad(nullptr, corners, nullptr, color);
 }
 
-void Renderer::Impl::drawQuad(SDL_Texture* texture, const Vec2 corners[4], const Vec2 uvs[4], const Color4& color) {
+void Renderer::Impl::drawQuad(Texture* texture, const Vec2 corners[4], const Vec2 uvs[4], const Color4& color) {
     const float h = static_cast<float>(outputHeight());
     const SDL_Color col = toSdl(color);
     SDL_Vertex v[4];
@@ -117,8 +117,28 @@ void Renderer::Impl::drawQuad(SDL_Texture* texture, const Vec2 corners[4], const
         v[i].tex_coord = uvs ? SDL_FPoint{std::clamp(uvs[i].x, 0.0f, 1.0f), std::clamp(uvs[i].y, 0.0f, 1.0f)}
                              : SDL_FPoint{0, 0};
     }
+    if (surface) {
+        const sdl::PixelPlane target{static_cast<uint8_t*>(surface->pixels), surface->w, surface->h, surface->pitch};
+        sdl::PixelBox clip{0, 0, surface->w, surface->h};
+        if (!clips.empty()) {
+            const SDL_Rect& c = clips.back();
+            clip = sdl::PixelBox{c.x, c.y, c.x + c.w, c.y + c.h};
+        }
+        const float xy[8] = {v[0].position.x, v[0].position.y, v[1].position.x, v[1].position.y,
+                             v[2].position.x, v[2].position.y, v[3].position.x, v[3].position.y};
+        if (!texture) {
+            if (rasterizer.fill(target, clip, xy, color)) return;
+        } else if (auto* pixels = static_cast<SDL_Surface*>(texture->surface())) {
+            const sdl::PixelPlane texels{static_cast<uint8_t*>(pixels->pixels), pixels->w, pixels->h, pixels->pitch};
+            const float uv[8] = {v[0].tex_coord.x, v[0].tex_coord.y, v[1].tex_coord.x, v[1].tex_coord.y,
+                                 v[2].tex_coord.x, v[2].tex_coord.y, v[3].tex_coord.x, v[3].tex_coord.y};
+            if (rasterizer.copy(target, clip, texels, xy, uv, color)) return;
+        }
+    }
+    SDL_Texture* native = nullptr;
+    if (texture && !(native = static_cast<SDL_Texture*>(texture->nativeTextureFor(renderer)))) return;
     static const int indices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(renderer, texture, v, 4, indices, 6);
+    SDL_RenderGeometry(renderer, native, v, 4, indices, 6);
 }
 
 void Renderer::pushClip(const Rect& worldRect) {
