@@ -136,7 +136,8 @@ struct Tally {
     std::memcpy(ours.s->pixels, reference.s->pixels, static_cast<size_t>(reference.s->pitch) * kH);
     const std::vector<uint8_t> before = ours.bytes();
     SDL_Renderer* r = SDL_CreateSoftwareRenderer(reference.s);
-    const int texW = gen.integer(1, 24), texH = gen.integer(1, 24);
+    // Small textures give long runs of one texel; large ones, texels side by side.
+    const int texW = gen.integer(1, gen.chance(30) ? 4 : 40), texH = gen.integer(1, gen.chance(30) ? 4 : 40);
     Surface texels;  // kW x kH, of which the first texW x texH are the texture
     gen.fill(texels.s, false);
     SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, texW, texH, 32, SDL_PIXELFORMAT_RGBA32);

@@ -21,8 +21,17 @@ struct Renderer::Impl {
     std::vector<uint8_t> kept;       // the last presented frame, when asked for
     bool keptValid = false;
     sdl::QuadRasterizer rasterizer;  // the off-screen surface's fast paths
+    // An off-screen clear waits for the first drawing: a solid quad over
+    // the whole surface makes it unnecessary.
+    bool clearPending = false;
+    Color4 clearColor;
 
-    std::vector<uint8_t> readTarget() const;
+    sdl::PixelPlane target() const {
+        return sdl::PixelPlane{static_cast<uint8_t*>(surface->pixels), surface->w, surface->h, surface->pitch};
+    }
+    void clearNow();
+
+    std::vector<uint8_t> readTarget();
     // One quad in world coordinates (y up); no texture draws it solid.
     void drawQuad(Texture* texture, const Vec2 corners[4], const Vec2 uvs[4], const Color4& color);
 
@@ -90,11 +99,23 @@ int Renderer::height() const { return m_impl->outputHeight(); }
 
 void Renderer::clear(const Color4& c) {
     m_impl->keptValid = false;
-    SDL_SetRenderDrawColor(m_impl->renderer, c.r, c.g, c.b, c.a);
+    if (m_impl->surface) {
+        m_impl->clearPending = true;
+        m_impl->clearColor = c;
+        return;
+    }
+    m_impl->clearColor = c;
+    m_impl->clearNow();
+}
+
+void Renderer::Impl::clearNow() {
+    clearPending = false;
+    const Color4& c = clearColor;
+    SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
     // A clear covers the whole target, whatever clip is active.
-    SDL_RenderSetClipRect(m_impl->renderer, nullptr);
-    SDL_RenderClear(m_impl->renderer);
-    if (!m_impl->clips.empty()) SDL_RenderSetClipRect(m_impl->renderer, &m_impl->clips.back());
+    SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_RenderClear(renderer);
+    if (!clips.empty()) SDL_RenderSetClipRect(renderer, &clips.back());
 }
 
 void Renderer::drawTexturedQuad(Texture* texture, const Vec2 corners[4], const Vec2 uvs[4], const Color4& color) {
@@ -118,14 +139,20 @@ void Renderer::Impl::drawQuad(Texture* texture, const Vec2 corners[4], const Vec
                              : SDL_FPoint{0, 0};
     }
     if (surface) {
-        const sdl::PixelPlane target{static_cast<uint8_t*>(surface->pixels), surface->w, surface->h, surface->pitch};
+        const float xy[8] = {v[0].position.x, v[0].position.y, v[1].position.x, v[1].position.y,
+                             v[2].position.x, v[2].position.y, v[3].position.x, v[3].position.y};
+        const sdl::PixelPlane target = this->target();
+        if (clearPending) {
+            if (!texture && color.a == 255 && clips.empty() && sdl::QuadRasterizer::fillCovers(target, xy))
+                clearPending = false;
+            else
+                clearNow();
+        }
         sdl::PixelBox clip{0, 0, surface->w, surface->h};
         if (!clips.empty()) {
             const SDL_Rect& c = clips.back();
             clip = sdl::PixelBox{c.x, c.y, c.x + c.w, c.y + c.h};
         }
-        const float xy[8] = {v[0].position.x, v[0].position.y, v[1].position.x, v[1].position.y,
-                             v[2].position.x, v[2].position.y, v[3].position.x, v[3].position.y};
         if (!texture) {
             if (rasterizer.fill(target, clip, xy, color)) return;
         } else if (auto* pixels = static_cast<SDL_Surface*>(texture->surface())) {
@@ -189,7 +216,8 @@ void Renderer::present() {
 
 void Renderer::keepNextFrame() { m_impl->keepNext = true; }
 
-std::vector<uint8_t> Renderer::Impl::readTarget() const {
+std::vector<uint8_t> Renderer::Impl::readTarget() {
+    if (clearPending) clearNow();
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer, &w, &h);
     std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);

@@ -7,6 +7,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine {
 namespace sdl {
 
@@ -132,47 +136,174 @@ void texelsAlong(int from, int to, int n, int begin, int end, int32_t scale, int
 
 inline uint32_t div255(uint32_t v) { return v / 255u; }
 
-// One texel over one target pixel, as SDL's generic blend does it: tint,
-// fade, premultiply, then source plus destination times (255 - alpha).
-template <bool Tinted>
-inline void blendTexel(uint8_t* d, const uint8_t* s, const Color4& c) {
-    uint32_t a = s[3];
-    if (Tinted) a = div255(a * c.a);
-    if (a == 0) return;
-    uint32_t r = s[0], g = s[1], b = s[2];
-    if (Tinted) r = div255(r * c.r), g = div255(g * c.g), b = div255(b * c.b);
-    if (a == 255) {
-        d[0] = static_cast<uint8_t>(r), d[1] = static_cast<uint8_t>(g), d[2] = static_cast<uint8_t>(b), d[3] = 255;
-        return;
-    }
-    r = div255(r * a), g = div255(g * a), b = div255(b * a);
-    const uint32_t keep = 255 - a;
-    d[0] = static_cast<uint8_t>(r + div255(keep * d[0]));
-    d[1] = static_cast<uint8_t>(g + div255(keep * d[1]));
-    d[2] = static_cast<uint8_t>(b + div255(keep * d[2]));
-    d[3] = static_cast<uint8_t>(a + div255(keep * d[3]));
+// SDL blends a texel onto a target pixel in its generic per-pixel path:
+// tint and fade, premultiply, then source plus destination times
+// (255 - alpha), every product divided by 255 rounding down. The first two
+// steps are prepareRow, the last blendPreparedRow; blendRow does all three
+// for untinted texels.
+inline void preparePixel(uint8_t* p, const uint8_t* s, const Color4& c, bool tinted) {
+    uint32_t r = s[0], g = s[1], b = s[2], a = s[3];
+    if (tinted) r = div255(r * c.r), g = div255(g * c.g), b = div255(b * c.b), a = div255(a * c.a);
+    if (a < 255) r = div255(r * a), g = div255(g * a), b = div255(b * a);
+    p[0] = static_cast<uint8_t>(r), p[1] = static_cast<uint8_t>(g), p[2] = static_cast<uint8_t>(b),
+    p[3] = static_cast<uint8_t>(a);
 }
 
-template <bool Tinted>
-void copyRows(const PixelPlane& target, const PixelBox& box, const uint8_t* texels, const int32_t* columns,
-              const int32_t* rows, const Color4& color) {
-    const int w = box.x1 - box.x0;
-    for (int y = box.y0; y < box.y1; ++y) {
-        uint8_t* d = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch + static_cast<std::ptrdiff_t>(box.x0) * 4;
-        const uint8_t* row = texels + rows[y - box.y0];
-        for (int i = 0; i < w; ++i, d += 4) {
-            const uint8_t* s = row + columns[i];
-            if (!Tinted) {
-                // Most texels of an image are either clear or solid.
-                if (s[3] == 0) continue;
-                if (s[3] == 255) {
-                    std::memcpy(d, s, 4);
-                    continue;
-                }
-            }
-            blendTexel<Tinted>(d, s, color);
-        }
+inline void blendPreparedPixel(uint8_t* d, const uint8_t* p) {
+    const uint32_t keep = 255u - p[3];
+    for (int k = 0; k < 4; ++k) d[k] = static_cast<uint8_t>(p[k] + div255(keep * d[k]));
+}
+
+#if defined(__SSE2__)
+// Two pixels in eight 16-bit lanes. x / 255 rounding down is
+// (x + 1 + (x >> 8)) >> 8 for every product of two bytes.
+inline __m128i div255(__m128i x) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
+}
+
+inline __m128i alphaOf(__m128i px) {
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(px, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+}
+
+// Colour times alpha; alpha times 255, which keeps it.
+inline __m128i premultiplied(__m128i s) {
+    const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255);
+    const __m128i colourLanes = _mm_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0);
+    return div255(_mm_mullo_epi16(s, _mm_or_si128(_mm_and_si128(alphaOf(s), colourLanes), alphaLanes)));
+}
+
+inline __m128i over(__m128i p, __m128i d) {
+    return _mm_add_epi16(p, div255(_mm_mullo_epi16(d, _mm_sub_epi16(_mm_set1_epi16(255), alphaOf(p)))));
+}
+
+inline bool allAlpha(__m128i px, uint32_t alpha) {
+    const __m128i mask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(px, mask), _mm_set1_epi32(static_cast<int>(alpha << 24)))) ==
+           0xFFFF;
+}
+
+inline __m128i load(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void store(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+#endif
+
+void prepareRow(uint8_t* p, const uint8_t* s, int n, const Color4& c, bool tinted) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i tint = _mm_setr_epi16(c.r, c.g, c.b, c.a, c.r, c.g, c.b, c.a);
+    for (; i + 4 <= n; i += 4) {
+        __m128i lo = _mm_unpacklo_epi8(load(s + 4 * i), zero), hi = _mm_unpackhi_epi8(load(s + 4 * i), zero);
+        if (tinted) lo = div255(_mm_mullo_epi16(lo, tint)), hi = div255(_mm_mullo_epi16(hi, tint));
+        store(p + 4 * i, _mm_packus_epi16(premultiplied(lo), premultiplied(hi)));
     }
+#endif
+    for (; i < n; ++i) preparePixel(p + 4 * i, s + 4 * i, c, tinted);
+}
+
+void blendPreparedRow(uint8_t* d, const uint8_t* p, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 4 <= n; i += 4) {
+        const __m128i src = load(p + 4 * i);
+        if (allAlpha(src, 0)) continue;  // clear texels leave the target as it is
+        if (allAlpha(src, 255)) {
+            store(d + 4 * i, src);
+            continue;
+        }
+        const __m128i dst = load(d + 4 * i);
+        store(d + 4 * i, _mm_packus_epi16(over(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero)),
+                                          over(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero))));
+    }
+#endif
+    for (; i < n; ++i) blendPreparedPixel(d + 4 * i, p + 4 * i);
+}
+
+void solidRow(uint8_t* d, int n, uint32_t pixel) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i four = _mm_set1_epi32(static_cast<int>(pixel));
+    for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * i), four);
+#endif
+    for (; i < n; ++i) std::memcpy(d + 4 * i, &pixel, 4);
+}
+
+// One prepared texel over n pixels.
+void blendRun(uint8_t* d, const uint8_t* p, int n) {
+    if (p[3] == 0) return;
+    if (p[3] == 255) {
+        uint32_t pixel;
+        std::memcpy(&pixel, p, 4);
+        solidRow(d, n, pixel);
+        return;
+    }
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i p16 = _mm_setr_epi16(p[0], p[1], p[2], p[3], p[0], p[1], p[2], p[3]);
+    const __m128i keep = _mm_set1_epi16(static_cast<short>(255 - p[3]));
+    for (; i + 4 <= n; i += 4) {
+        const __m128i dst = load(d + 4 * i);
+        const __m128i lo = _mm_add_epi16(p16, div255(_mm_mullo_epi16(_mm_unpacklo_epi8(dst, zero), keep)));
+        const __m128i hi = _mm_add_epi16(p16, div255(_mm_mullo_epi16(_mm_unpackhi_epi8(dst, zero), keep)));
+        store(d + 4 * i, _mm_packus_epi16(lo, hi));
+    }
+    for (; i + 2 <= n; i += 2) {
+        const __m128i dst = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(d + 4 * i));
+        const __m128i two = _mm_add_epi16(p16, div255(_mm_mullo_epi16(_mm_unpacklo_epi8(dst, zero), keep)));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 4 * i), _mm_packus_epi16(two, zero));
+    }
+#endif
+    for (; i < n; ++i) blendPreparedPixel(d + 4 * i, p);
+}
+
+// Untinted texels straight from the texture.
+void blendRow(uint8_t* d, const uint8_t* s, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 4 <= n; i += 4) {
+        const __m128i src = load(s + 4 * i);
+        if (allAlpha(src, 0)) continue;
+        if (allAlpha(src, 255)) {
+            store(d + 4 * i, src);
+            continue;
+        }
+        const __m128i dst = load(d + 4 * i);
+        store(d + 4 * i,
+              _mm_packus_epi16(over(premultiplied(_mm_unpacklo_epi8(src, zero)), _mm_unpacklo_epi8(dst, zero)),
+                               over(premultiplied(_mm_unpackhi_epi8(src, zero)), _mm_unpackhi_epi8(dst, zero))));
+    }
+#endif
+    const Color4 white;
+    for (; i < n; ++i) {
+        uint8_t px[4];
+        preparePixel(px, s + 4 * i, white, false);
+        blendPreparedPixel(d + 4 * i, px);
+    }
+}
+
+// SDL fills a translucent triangle into a scratch surface and blends that on
+// with its MMX blitter: (source x alpha >> 8) + (destination x (255 - alpha)
+// >> 8), the alpha channel taking 255 for its source factor.
+void fillRow(uint8_t* d, int n, const Color4& c) {
+    const uint32_t a = c.a, keep = 255 - a;
+    const uint32_t add[4] = {(c.r * a) >> 8, (c.g * a) >> 8, (c.b * a) >> 8, (a * 255) >> 8};
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i add16 = _mm_setr_epi16(add[0], add[1], add[2], add[3], add[0], add[1], add[2], add[3]);
+    const __m128i keep16 = _mm_set1_epi16(static_cast<short>(keep));
+    for (; i + 4 <= n; i += 4) {
+        __m128i* out = reinterpret_cast<__m128i*>(d + 4 * i);
+        const __m128i dst = _mm_loadu_si128(out);
+        const __m128i lo = _mm_add_epi16(add16, _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dst, zero), keep16), 8));
+        const __m128i hi = _mm_add_epi16(add16, _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dst, zero), keep16), 8));
+        _mm_storeu_si128(out, _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < n; ++i)
+        for (int k = 0; k < 4; ++k) d[4 * i + k] = static_cast<uint8_t>(add[k] + ((d[4 * i + k] * keep) >> 8));
 }
 
 }  // namespace
@@ -186,23 +317,23 @@ bool QuadRasterizer::fill(const PixelPlane& target, const PixelBox& clip, const 
     const PixelBox box = intersect(clip, target, rect);
     if (box.x1 <= box.x0 || box.y1 <= box.y0 || color.a == 0) return true;
     const int w = box.x1 - box.x0;
-    // SDL draws the triangles into a scratch surface and blends that on with
-    // its MMX blitter: solid pixels are copied, the others mix as
-    // (source x alpha >> 8) + (destination x (255 - alpha) >> 8), the alpha
-    // channel with 255 for its source factor.
+    uint32_t solid;
     const uint8_t px[4] = {color.r, color.g, color.b, 255};
-    const uint32_t a = color.a, keep = 255 - a;
-    const uint32_t add[4] = {(color.r * a) >> 8, (color.g * a) >> 8, (color.b * a) >> 8, (a * 255) >> 8};
+    std::memcpy(&solid, px, 4);
     for (int y = box.y0; y < box.y1; ++y) {
         uint8_t* d = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch + static_cast<std::ptrdiff_t>(box.x0) * 4;
-        if (a == 255) {
-            for (int i = 0; i < w; ++i) std::memcpy(d + 4 * i, px, 4);
-            continue;
-        }
-        for (int i = 0; i < w; ++i, d += 4)
-            for (int k = 0; k < 4; ++k) d[k] = static_cast<uint8_t>(add[k] + ((d[k] * keep) >> 8));
+        if (color.a == 255)
+            solidRow(d, w, solid);  // SDL copies solid pixels as they are
+        else
+            fillRow(d, w, color);
     }
     return true;
+}
+
+bool QuadRasterizer::fillCovers(const PixelPlane& target, const float xy[8]) {
+    PixelRect rect;
+    return !sdlDrawsAsRectangle(xy) && pixelRectangle(xy, rect) == Shape::Rectangle && rect.left <= 0 &&
+           rect.top <= 0 && rect.right >= target.width && rect.bottom >= target.height;
 }
 
 bool QuadRasterizer::copy(const PixelPlane& target, const PixelBox& clip, const PixelPlane& texture,
@@ -234,26 +365,100 @@ bool QuadRasterizer::copy(const PixelPlane& target, const PixelBox& clip, const 
     if (box.x1 <= box.x0 || box.y1 <= box.y0) return true;
     const int w = rect.right - rect.left, h = rect.bottom - rect.top;
     const int cols = box.x1 - box.x0, rows = box.y1 - box.y0;
-    m_columns.assign(static_cast<size_t>(cols), 0);
-    m_rows.assign(static_cast<size_t>(rows), 0);
-    std::vector<int32_t> part(static_cast<size_t>(std::max(cols, rows)));
-    auto addAlong = [&](bool across, int from, int toAcross, int toDown, int32_t scale) {
+    // The texel index of every column or row of the box, along the axis of
+    // the target that each texture axis follows.
+    auto along = [&](bool across, int from, int toAcross, int toDown, std::vector<int32_t>& out) {
         if (across) {
-            texelsAlong(from, toAcross, w, box.x0 - rect.left, box.x1 - rect.left, scale, part.data());
-            for (int i = 0; i < cols; ++i) m_columns[i] += part[i];
+            out.resize(static_cast<size_t>(cols));
+            texelsAlong(from, toAcross, w, box.x0 - rect.left, box.x1 - rect.left, 1, out.data());
         } else {
-            texelsAlong(from, toDown, h, box.y0 - rect.top, box.y1 - rect.top, scale, part.data());
-            for (int j = 0; j < rows; ++j) m_rows[j] += part[j];
+            out.resize(static_cast<size_t>(rows));
+            texelsAlong(from, toDown, h, box.y0 - rect.top, box.y1 - rect.top, 1, out.data());
         }
     };
-    addAlong(uAcross, u[tl], u[tr], u[bl], 4);
-    addAlong(vAcross, v[tl], v[tr], v[bl], texture.pitch);
-
+    along(uAcross, u[tl], u[tr], u[bl], m_u);
+    along(vAcross, v[tl], v[tr], v[bl], m_v);
+    // Byte offsets per column and per row into pixels whose first texel is
+    // (x0, y0) of the texture.
+    auto offsets = [&](int x0, int y0, int pitch) {
+        m_columns.assign(static_cast<size_t>(cols), 0);
+        m_rows.assign(static_cast<size_t>(rows), 0);
+        std::vector<int32_t>& byU = uAcross ? m_columns : m_rows;
+        std::vector<int32_t>& byV = vAcross ? m_columns : m_rows;
+        for (size_t i = 0; i < m_u.size(); ++i) byU[i] += (m_u[i] - x0) * 4;
+        for (size_t i = 0; i < m_v.size(); ++i) byV[i] += (m_v[i] - y0) * pitch;
+    };
+    offsets(0, 0, texture.pitch);
     const bool tinted = !(color.r == 255 && color.g == 255 && color.b == 255 && color.a == 255);
-    if (tinted)
-        copyRows<true>(target, box, texture.pixels, m_columns.data(), m_rows.data(), color);
-    else
-        copyRows<false>(target, box, texture.pixels, m_columns.data(), m_rows.data(), color);
+    const uint8_t* pixels = texture.pixels;
+    if (tinted) {
+        // Tint, fade and premultiply each texel the quad shows once, rather
+        // than once per pixel it covers.
+        const int x0 = std::min({u[0], u[1], u[2], u[3]}), x1 = std::max({u[0], u[1], u[2], u[3]});
+        const int y0 = std::min({v[0], v[1], v[2], v[3]}), y1 = std::max({v[0], v[1], v[2], v[3]});
+        const int pitch = (x1 - x0 + 1) * 4;
+        m_prepared.resize(static_cast<size_t>(pitch) * (y1 - y0 + 1));
+        for (int y = y0; y <= y1; ++y)
+            prepareRow(&m_prepared[static_cast<size_t>(y - y0) * pitch],
+                       texture.pixels + static_cast<std::ptrdiff_t>(y) * texture.pitch + x0 * 4, x1 - x0 + 1, color,
+                       tinted);
+        offsets(x0, y0, pitch);
+        pixels = m_prepared.data();
+    }
+    const bool prepared = pixels != texture.pixels;
+
+    // A row of the box is a few spans: texels side by side (SDL's mapping
+    // repeats one texel even in an unscaled quad), a texel stretched over a
+    // run of pixels, or texels in reverse order under a mirror. Rows that do
+    // not fall into a few spans (shrunk, turned) are gathered texel by texel.
+    m_spans.clear();
+    for (int i = 0; i < cols;) {
+        const int32_t step = i + 1 < cols ? m_columns[i + 1] - m_columns[i] : 4;
+        if (step != 0 && step != 4 && step != -4) {
+            m_spans.clear();
+            break;
+        }
+        int n = 1;
+        while (i + n < cols && m_columns[i + n] - m_columns[i + n - 1] == step) ++n;
+        m_spans.push_back(Span{i, n, m_columns[i], step / 4});
+        i += n;
+    }
+    const bool gather = m_spans.empty() || static_cast<int>(m_spans.size()) * 3 > cols;
+    m_row.resize(static_cast<size_t>(cols) * 4);
+    auto blend = [&](uint8_t* d, const uint8_t* src, int n) {
+        if (prepared)
+            blendPreparedRow(d, src, n);
+        else
+            blendRow(d, src, n);
+    };
+    int32_t gathered = -1;
+    for (int y = box.y0; y < box.y1; ++y) {
+        const int32_t rowOffset = m_rows[y - box.y0];
+        const uint8_t* src = pixels + rowOffset;
+        uint8_t* d = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch + static_cast<std::ptrdiff_t>(box.x0) * 4;
+        if (gather) {
+            if (rowOffset != gathered) {
+                for (int i = 0; i < cols; ++i) std::memcpy(&m_row[4 * static_cast<size_t>(i)], src + m_columns[i], 4);
+                gathered = rowOffset;
+            }
+            blend(d, m_row.data(), cols);
+            continue;
+        }
+        for (const Span& span : m_spans) {
+            uint8_t* out = d + 4 * span.first;
+            const uint8_t* in = src + span.offset;
+            if (span.step == 1) {
+                blend(out, in, span.count);
+            } else if (span.step == 0) {
+                uint8_t texel[4];
+                if (!prepared) preparePixel(texel, in, Color4(), false), in = texel;
+                blendRun(out, in, span.count);
+            } else {
+                for (int k = 0; k < span.count; ++k) std::memcpy(&m_row[4 * static_cast<size_t>(k)], in - 4 * k, 4);
+                blend(out, m_row.data(), span.count);
+            }
+        }
+    }
     return true;
 }
 

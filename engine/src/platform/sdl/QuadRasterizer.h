@@ -39,10 +39,23 @@ public:
     bool fill(const PixelPlane& target, const PixelBox& clip, const float xy[8], const Color4& color);
     bool copy(const PixelPlane& target, const PixelBox& clip, const PixelPlane& texture, const float xy[8],
               const float uv[8], const Color4& color);
+    // True when fill() would cover every pixel of the target, so that an
+    // opaque fill makes whatever was drawn before it invisible.
+    static bool fillCovers(const PixelPlane& target, const float xy[8]);
 
 private:
-    // Byte offsets into the texture per target column and per target row.
-    std::vector<int32_t> m_columns, m_rows;
+    // Scratch kept between calls: texel indices, byte offsets per target
+    // column and row, tinted and premultiplied texels, a gathered row.
+    std::vector<int32_t> m_u, m_v, m_columns, m_rows;
+    std::vector<uint8_t> m_prepared, m_row;
+    // Columns of the box whose texels step by `step` (0, 1 or -1) from
+    // `offset` on.
+    struct Span {
+        int first, count;
+        int32_t offset;
+        int step;
+    };
+    std::vector<Span> m_spans;
 };
 
 }  // namespace sdl
