@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/Director.h"
-#include "engine/Label.h"
+#include "engine/text/Label.h"
 #include "engine/Node.h"
 #include "engine/Renderer.h"
 #include "engine/Sprite.h"
@@ -69,7 +69,7 @@ void BM_EngineFrame(benchmark::State& state) {
     }
     int i = 0;
     for (const auto& p : placements(kLabels, 2)) {
-        engine::Label* l = engine::Label::createWithTTF(labelText(i++), kFont, 24);
+        engine::Label* l = engine::Label::create(labelText(i++), kFont, 24);
         l->setTextColor(engine::Color4(20, 20, 20, 255));
         l->setPosition(p.x, p.y);
         scene->addChild(l);

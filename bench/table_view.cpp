@@ -6,7 +6,7 @@
 
 #include "BenchSupport.h"
 #include "engine/Director.h"
-#include "engine/Label.h"
+#include "engine/text/Label.h"
 #include "engine/Node.h"
 #include "engine/TableView.h"
 
@@ -31,7 +31,7 @@ struct Rows : TableViewDataSource {
         ColorLayer* bar = ColorLayer::create(Color4(224, 255, 255, 230));
         bar->setContentSize(Size(0.75f * kWinW, 0.6f * kCellH));
         cell->addChild(bar);
-        Label* word = Label::createWithTTF(std::to_string(idx), font(), 32);
+        Label* word = Label::create(std::to_string(idx), font(), 32);
         word->setPosition(0.05f * kWinW, 0.45f * kCellH);
         cell->addChild(word);
         return cell;

@@ -82,3 +82,7 @@ solochain_add_fuzzer(keyword_feed MAX_LEN 512 SOURCES ${CMAKE_SOURCE_DIR}/fuzz/k
   ${CMAKE_SOURCE_DIR}/tools/keywords/KeywordFeed.cpp)
 target_include_directories(fuzz_keyword_feed PRIVATE ${CMAKE_SOURCE_DIR}/tools/keywords)
 target_link_libraries(fuzz_keyword_feed PRIVATE pugixml::pugixml)
+# The keyword service's request parser, fed whole and in pieces.
+solochain_add_fuzzer(keyword_request MAX_LEN 2048 SOURCES ${CMAKE_SOURCE_DIR}/fuzz/keyword_request.cpp
+  ${CMAKE_SOURCE_DIR}/tools/keywords/RequestParser.cpp)
+target_include_directories(fuzz_keyword_request PRIVATE ${CMAKE_SOURCE_DIR}/tools/keywords)

@@ -13,15 +13,13 @@
 #include "engine/Director.h"
 #include "engine/Endpoint.h"
 #include "engine/Files.h"
-#include "engine/Label.h"
+#include "engine/text/Label.h"
 #include "engine/Node.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
 #include "engine/Touch.h"
 #include "engine/TouchDispatcher.h"
 #include "engine/ads/Ads.h"
-
-namespace {
 
 std::string executableDir() {
     std::vector<char> buf(4096);
@@ -31,8 +29,6 @@ std::string executableDir() {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? "." : path.substr(0, slash);
 }
-
-}  // namespace
 
 std::string defaultAssetsDir() {
     if (const char* env = std::getenv("SOLOCHAIN_ASSETS_DIR"); env && *env) return env;

@@ -3,6 +3,9 @@
 
 struct Options;
 
+// The folder of the running executable ("." when it cannot be told).
+std::string executableDir();
+
 // The resource root when --assets is not given: $SOLOCHAIN_ASSETS_DIR when
 // set, else the folder "assets" beside the executable, else (an installed
 // binary) ../share/solochain/assets from the executable's folder.

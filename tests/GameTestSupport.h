@@ -1,12 +1,11 @@
 #pragma once
 // The game's process-wide state, forgotten between tests: the ad manager and
-// its plugins, the dictionary's working-copy helper, the text caches, the
-// host's methods and the keyword endpoint override.
+// its plugins, the dictionary's working-copy helper, the text caches and
+// the keyword endpoint override.
 #include "app/LocalizedString.h"
 #include "dictionary/SqlHelper.h"
 #include "engine/Endpoint.h"
 #include "engine/ads/Ads.h"
-#include "engine/host/HostCalls.h"
 #include "platform/AdManager.h"
 
 namespace testsupport {
@@ -16,7 +15,6 @@ inline void resetGameState() {
     engine::ads::PluginManager::getInstance()->unloadAll();
     SqlHelper::destroyInstance();
     engine::setKeywordEndpointOverride("");
-    engine::host::unregisterAll();
     resetLocalizedStringCachesForTest();
 }
 

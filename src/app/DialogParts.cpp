@@ -3,13 +3,17 @@
 #include <utility>
 
 #include "app/LocalizedString.h"
-#include "engine/Action.h"
 #include "engine/Button.h"
 #include "engine/Director.h"
 #include "engine/Node.h"
 #include "engine/Sprite.h"
 #include "engine/Touch.h"
 #include "engine/TouchDispatcher.h"
+#include "engine/actions/CallFunction.h"
+#include "engine/actions/EaseBackOut.h"
+#include "engine/actions/MoveTo.h"
+#include "engine/actions/ScaleTo.h"
+#include "engine/actions/Sequence.h"
 
 using namespace engine;
 
@@ -98,7 +102,7 @@ void openBetweenOrnaments(Node* parent, Button* button, const char* ornamentImag
     right->setPosition(centre.x + ornamentWidth, centre.y);
     parent->addChild(right, 1);
     right->runAction(Sequence::create({MoveTo::create(0.15f, Vec2(centre.x + halfWidth, centre.y)),
-                                       CallFunc::create([button] {
+                                       CallFunction::create([button] {
                                            button->setTouchEnabled(true);
                                            button->runAction(ScaleTo::create(0.1f, 1.0f));
                                        })}));

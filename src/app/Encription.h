@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "engine/Value.h"
+#include "engine/core/Value.h"
 
 // Settings keys (the complete set; the best-score key is a build setting).
 #define USER_DEFAULT_IS_MUSIC "USER_DEFAULT_IS_MUSIC"

@@ -2,6 +2,7 @@
 
 #include "app/Encription.h"
 #include "app/SplashScene.h"
+#include "app/StoredValueMerge.h"
 #include "engine/Audio.h"
 #include "engine/Device.h"
 #include "engine/Director.h"
@@ -71,6 +72,7 @@ bool GameApplication::applicationDidFinishLaunching() {
     director->setContentScaleFactor(contentScale);
 
     isJapanese = engine::Device::getLanguage() == engine::Language::Japanese;
+    StoredValueMerge::install();
     changeMusicStatus();
 
     auto* files = engine::Files::getInstance();

@@ -2,11 +2,13 @@
 
 #include <thread>
 
-#include "engine/Action.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/Scheduler.h"
 #include "engine/Sprite.h"
+#include "engine/actions/RepeatForever.h"
+#include "engine/actions/ScaleTo.h"
+#include "engine/actions/Sequence.h"
 #include "menus/TitleScene.h"
 #include "platform/AdManager.h"
 #include "platform/GameCenter.h"

@@ -1,9 +1,7 @@
 #include "app/StartupHook.h"
 
-#include "BuildSettings.h"
 #include "app/GameApplication.h"
 #include "engine/Device.h"
-#include "engine/host/DesktopHost.h"
 
 namespace {
 
@@ -17,6 +15,5 @@ void startupHook() {
     engine::Log::debug("main", "startupHook");
     // The engine keeps the application object as its singleton for the run.
     new GameApplication();
-    engine::host::installDesktopHost({settings::kHostClass, settings::kAppVersion});
     connectAdsPluginToHost();
 }

@@ -2,10 +2,12 @@
 
 #include <sqlite3.h>
 
-#include <cstdio>
-#include <memory>
+#include <chrono>
 
+#include "dictionary/DictionaryFile.h"
+#include "engine/FileLock.h"
 #include "engine/Files.h"
+#include "engine/SafeFiles.h"
 
 namespace {
 
@@ -15,51 +17,40 @@ const int kExpectedVersion = 1;
 
 SqlHelper* s_instance = nullptr;
 
-struct FileCloser {
-    void operator()(FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<FILE, FileCloser>;
-
-bool canOpenForReading(const std::string& path) { return FilePtr(std::fopen(path.c_str(), "rb")) != nullptr; }
+// How long a game waits for another one (on the same folder) to finish
+// its copy before it makes its own; the copy takes well under a second.
+constexpr std::chrono::seconds kCopyWait{10};
 
 // The last row of db_version; 0 when the file is no database or has no row.
 int readVersion(const std::string& path) {
     int version = 0;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    if (sqlite3* db = dictionaryfile::openForReading(path, false)) {
         sqlite3_stmt* statement = nullptr;
         if (sqlite3_prepare_v2(db, "select version from db_version", -1, &statement, nullptr) == SQLITE_OK) {
             while (sqlite3_step(statement) == SQLITE_ROW) version = sqlite3_column_int(statement, 0);
         }
         sqlite3_finalize(statement);
+        sqlite3_close(db);
     }
-    sqlite3_close(db);
     return version;
 }
 
-// The whole asset in one read; empty when it cannot be found or read.
-std::string readAsset() {
-    const std::string assetPath = engine::Files::getInstance()->fullPathForFilename(kAssetName);
-    if (assetPath.empty()) return {};
-    FilePtr in(std::fopen(assetPath.c_str(), "rb"));
-    if (!in || std::fseek(in.get(), 0, SEEK_END) != 0) return {};
-    const long size = std::ftell(in.get());
-    if (size <= 0 || std::fseek(in.get(), 0, SEEK_SET) != 0) return {};
-    std::string bytes(static_cast<size_t>(size), '\0');
-    if (std::fread(&bytes[0], 1, bytes.size(), in.get()) != bytes.size()) return {};
-    return bytes;
+// A regular file (not a link) of the expected version or later.
+bool isCurrentCopy(const std::string& path) {
+    return engine::safefiles::isRegularFile(path) && readVersion(path) >= kExpectedVersion;
 }
 
-// Writes the bytes beside path and renames them over it, so a failed write
-// never leaves a cut-short working copy in place of a good one.
-void replaceFile(const std::string& path, const std::string& bytes) {
-    const std::string temporary = path + ".tmp";
-    FILE* out = std::fopen(temporary.c_str(), "wb");
-    if (!out) return;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    const bool closed = std::fclose(out) == 0;
-    if (written && closed && std::rename(temporary.c_str(), path.c_str()) == 0) return;
-    std::remove(temporary.c_str());
+std::string assetPath() { return engine::Files::getInstance()->fullPathForFilename(kAssetName); }
+
+// The whole asset in one read; empty when it cannot be found or read.
+std::string readAsset() {
+    const std::string path = assetPath();
+    std::string bytes;
+    if (path.empty() ||
+        engine::safefiles::readRegularFile(path, bytes, engine::safefiles::kNoLimit, engine::safefiles::Links::Follow) !=
+            engine::safefiles::ReadStatus::Ok)
+        return {};
+    return bytes;
 }
 
 }  // namespace
@@ -86,12 +77,16 @@ void SqlHelper::setupInternal(std::string fileName, bool checkVersion) {
 }
 
 void SqlHelper::setupDatabase(std::string path, bool checkVersion) {
-    bool present = checkVersion && canOpenForReading(path);
-    if (present && readVersion(path) < kExpectedVersion) present = false;
-    if (present) return;
-    // An unreadable asset leaves whatever is there; lookups then find
-    // nothing and words go to the online lookup.
+    if (checkVersion && isCurrentCopy(path)) return;
+    // Games started together on one folder make the copy once: the others
+    // wait here, then find it made. Readers never see a partial copy, as
+    // the copy is renamed into place whole.
+    engine::FileLock lock(path + ".lock", engine::FileLock::Mode::Exclusive, kCopyWait);
+    if (checkVersion && isCurrentCopy(path)) return;
+    // An unreadable asset leaves whatever is there.
     const std::string bytes = readAsset();
     if (bytes.empty()) return;
-    replaceFile(path, bytes);
+    engine::safefiles::replaceFile(path, bytes);
 }
+
+std::string SqlHelper::getAssetPath() const { return assetPath(); }

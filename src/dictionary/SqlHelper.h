@@ -11,6 +11,8 @@ public:
     void setupInternal(std::string fileName, bool checkVersion);
     void setupDatabase(std::string path, bool checkVersion);
     std::string getDBPath() const { return dbPath; }
+    // The dictionary as shipped; "" when it cannot be found.
+    std::string getAssetPath() const;
 
 private:
     std::string dbPath;

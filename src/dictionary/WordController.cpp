@@ -2,18 +2,22 @@
 
 #include <sqlite3.h>
 
+#include "dictionary/DictionaryFile.h"
 #include "dictionary/SqlHelper.h"
 
 engine::ValueVector WordController::getWordFurigana(std::string word) {
     engine::ValueVector readings;
     SqlHelper* helper = SqlHelper::getInstance();
 
-    sqlite3* db = nullptr;
     // Read-only, so a missing working copy is not created empty.
-    if (sqlite3_open_v2(helper->getDBPath().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        helper->createDB();  // a fresh copy for the next lookup
-        return readings;
+    sqlite3* db = dictionaryfile::openForReading(helper->getDBPath(), false);
+    if (!db) {
+        // A fresh copy; where none can be made (a full disk, a folder in
+        // its place) the shipped file answers.
+        helper->createDB();
+        db = dictionaryfile::openForReading(helper->getDBPath(), false);
+        if (!db) db = dictionaryfile::openForReading(helper->getAssetPath(), true);
+        if (!db) return readings;
     }
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(db, "select furigana from word where name = ?", -1, &statement, nullptr) == SQLITE_OK &&

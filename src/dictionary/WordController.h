@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "engine/Value.h"
+#include "engine/core/Value.h"
 
 class WordController {
 public:

@@ -3,8 +3,9 @@
 #include <string>
 
 #include "app/GameApplication.h"
-#include "engine/Action.h"
-#include "engine/Label.h"
+#include "engine/text/Label.h"
+#include "engine/actions/ScaleTo.h"
+#include "engine/actions/Sequence.h"
 
 using namespace engine;
 
@@ -18,7 +19,7 @@ CounterObject* CounterObject::create() {
 void CounterObject::setup() {
     count = 0;
     const float s = GameApplication::getInstance()->getScaleDisplay();
-    label = Label::createWithTTF("0", "mgenplus-2m-medium.ttf", 52 * s);
+    label = Label::create("0", "mgenplus-2m-medium.ttf", 52 * s);
     label->setPosition(0, 0);
     label->setTextColor(Color4(0, 0, 0, 255));
     label->setHorizontalAlignment(TextHAlignment::Right);

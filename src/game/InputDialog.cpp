@@ -8,13 +8,15 @@
 #include "app/GameApplication.h"
 #include "app/LocalizedString.h"
 #include "dictionary/WordController.h"
-#include "engine/Action.h"
 #include "engine/Audio.h"
 #include "engine/Button.h"
 #include "engine/Director.h"
 #include "engine/Endpoint.h"
 #include "engine/HttpClient.h"
-#include "engine/Label.h"
+#include "engine/text/Label.h"
+#include "engine/actions/MoveBy.h"
+#include "engine/actions/Repeat.h"
+#include "engine/actions/Sequence.h"
 #include "game/GameText.h"
 #include "game/ProgressIndicator.h"
 #include "rules/KStringUtils.h"
@@ -53,12 +55,12 @@ bool InputDialog::init() {
     panel = addDialogPanel(this, Vec2(0.5f * win.width, 0.6f * win.height), panelSize);
     const float pw = panelSize.width, ph = panelSize.height;
 
-    Label* title = Label::createWithTTF(LocalizedString("INPUT_TITLE", ""), kFont, 42 * s);
+    Label* title = Label::create(LocalizedString("INPUT_TITLE", ""), kFont, 42 * s);
     title->setPosition(0, 0.35f * ph);
     title->setTextColor(Color4(255, 255, 255, 255));
     panel->addChild(title);
 
-    hintLabel = Label::createWithTTF("", kFont, 26 * s, Size(0, 0), TextHAlignment::Center, TextVAlignment::Center);
+    hintLabel = Label::create("", kFont, 26 * s, Size(0, 0), TextHAlignment::Center, TextVAlignment::Center);
     hintLabel->setAnchorPoint(Vec2(0.5f, 0));
     hintLabel->setPosition(0, title->getContentSize().height);
     hintLabel->setTextColor(Color4(255, 255, 255, 255));
@@ -74,7 +76,7 @@ bool InputDialog::init() {
     editBox->setDelegate(this);
     panel->addChild(editBox);
 
-    errorLabel = Label::createWithTTF("", kFont, 18 * s);
+    errorLabel = Label::create("", kFont, 18 * s);
     errorLabel->setAnchorPoint(Vec2(0, 1));
     errorLabel->setPosition(-editSize.width / 2, editBox->getPositionY() - editSize.height / 2);
     errorLabel->setTextColor(Color4(255, 0, 0, 255));

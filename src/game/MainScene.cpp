@@ -1,16 +1,19 @@
 #include "game/MainScene.h"
 
 #include "app/DialogParts.h"
+#include "app/Encription.h"
 #include "app/GameApplication.h"
 #include "app/LocalizedString.h"
-#include "engine/Action.h"
 #include "engine/Audio.h"
 #include "engine/Button.h"
 #include "engine/Director.h"
-#include "engine/Label.h"
+#include "engine/text/Label.h"
 #include "engine/Settings.h"
 #include "engine/Sprite.h"
-#include "app/Encription.h"
+#include "engine/actions/Delay.h"
+#include "engine/actions/MoveTo.h"
+#include "engine/actions/RemoveFromParent.h"
+#include "engine/actions/Sequence.h"
 #include "game/CounterObject.h"
 #include "game/GameText.h"
 #include "game/ResultCutin.h"
@@ -211,7 +214,7 @@ void MainScene::showJudge(bool isRight) {
     }
     playEffect(sound);
     group->addChild(Sprite::createWithSpriteFrameName(isRight ? "judge_right.png" : "judge_wrong.png"), 1);
-    group->runAction(Sequence::create({Delay::create(1.25f), RemoveSelf::create()}));
+    group->runAction(Sequence::create({Delay::create(1.25f), RemoveFromParent::create()}));
 }
 
 void MainScene::showGameOver(std::string message) {
@@ -262,14 +265,14 @@ TableViewCell* MainScene::tableCellAtIndex(TableView*, long idx) {
 
     NineSliceSprite* wordBar = NineSliceSprite::create("shiritoribar.png");
     wordBar->setOpacity(230);
-    Label* wordLabel = Label::createWithTTF(word, kFont, 32 * s);
+    Label* wordLabel = Label::create(word, kFont, 32 * s);
     wordLabel->setTextColor(Color4(0, 0, 0, 255));
     const float wordW = 0.75f * cellW;
     Node* wordGroup = addStrip(2, 0.75f * barH, wordW, wordBar, side.wordTint, wordLabel, 0.5f);
 
     NineSliceSprite* readingBar = NineSliceSprite::create("shiritoribar.png");
     readingBar->setFlippedY(true);
-    Label* readingLabel = Label::createWithTTF(reading, kFont, 18 * s);
+    Label* readingLabel = Label::create(reading, kFont, 18 * s);
     readingLabel->setTextColor(Color4(255, 255, 255, 255));
     const float readingW = 0.5f * cellW;
     Node* readingGroup = addStrip(1, 0.25f * barH, readingW, readingBar, side.readingTint, readingLabel, 0.9f);

@@ -3,7 +3,7 @@
 
 #include "engine/Node.h"
 #include "engine/TableView.h"
-#include "engine/Value.h"
+#include "engine/core/Value.h"
 #include "game/InputDialog.h"
 
 class CounterObject;

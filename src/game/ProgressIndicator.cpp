@@ -4,10 +4,13 @@
 #include <vector>
 
 #include "app/DialogParts.h"
-#include "engine/Action.h"
 #include "engine/Director.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
+#include "engine/actions/Animate.h"
+#include "engine/actions/RepeatForever.h"
+#include "engine/actions/ScaleTo.h"
+#include "engine/actions/Sequence.h"
 
 using namespace engine;
 

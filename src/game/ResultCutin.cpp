@@ -1,19 +1,29 @@
 #include "game/ResultCutin.h"
 
+#include <limits>
+
 #include "BuildSettings.h"
 #include "app/DialogParts.h"
 #include "app/Encription.h"
 #include "app/GameApplication.h"
 #include "app/LocalizedString.h"
-#include "engine/Action.h"
 #include "engine/Audio.h"
 #include "engine/Button.h"
 #include "engine/Director.h"
-#include "engine/Label.h"
+#include "engine/text/Label.h"
 #include "engine/ScreenCapture.h"
 #include "engine/Settings.h"
 #include "engine/Sprite.h"
 #include "engine/TouchDispatcher.h"
+#include "engine/actions/CallFunction.h"
+#include "engine/actions/Delay.h"
+#include "engine/actions/EaseBounceOut.h"
+#include "engine/actions/EaseOut.h"
+#include "engine/actions/FadeTo.h"
+#include "engine/actions/MoveBy.h"
+#include "engine/actions/MoveTo.h"
+#include "engine/actions/RepeatForever.h"
+#include "engine/actions/Sequence.h"
 #include "game/GameText.h"
 #include "menus/ReviewDialog.h"
 #include "menus/TitleScene.h"
@@ -87,21 +97,23 @@ void ResultCutin::show(int score, std::string message) {
     lower->setPosition(W / 2, 0);
     addChild(lower);
     lower->runAction(Sequence::create({EaseOut::create(MoveTo::create(0.25f, Vec2(W / 2, H / 2)), 3),
-                                       CallFunc::create([this, score, message, W, H, h, s] {
+                                       CallFunction::create([this, score, message, W, H, h, s] {
         // The result panel, once the bands have met.
-        Label* countLabel = Label::createWithTTF("Count", kFont, 42 * s);
+        Label* countLabel = Label::create("Count", kFont, 42 * s);
         countLabel->setAnchorPoint(Vec2(1, 0.5f));
         countLabel->setPosition(30 * s, H / 2 + 0.85f * h);
         countLabel->setTextColor(Color4(255, 255, 255, 255));
         addChild(countLabel, 1);
 
+        // Another game on the same folder may have ended meanwhile.
+        Settings::getInstance()->refresh();
         const int best = Encription::getValue(Encription::bestScoreKey(), Value(0)).asInt();
         const bool isNewRecord = best < score;
 
         countLabel->runAction(Sequence::create(
             {MoveBy::create(0.125f, Vec2(countLabel->getContentSize().width, 0)),
-             CallFunc::create([this, countLabel, score, isNewRecord, s] {
-                 Label* scoreLabel = Label::createWithTTF(std::to_string(score), kFont, 52 * s);
+             CallFunction::create([this, countLabel, score, isNewRecord, s] {
+                 Label* scoreLabel = Label::create(std::to_string(score), kFont, 52 * s);
                  scoreLabel->setAnchorPoint(Vec2(0, 0.5f));
                  scoreLabel->setHorizontalAlignment(TextHAlignment::Left);
                  const Size countSize = countLabel->getContentSize();
@@ -111,9 +123,9 @@ void ResultCutin::show(int score, std::string message) {
                  addChild(scoreLabel, 2);
                  if (!isNewRecord) return;
 
-                 Label* record = Label::createWithTTF("New Record", kFont, static_cast<float>(static_cast<int>(18 * s)));
+                 Label* record = Label::create("New Record", kFont, static_cast<float>(static_cast<int>(18 * s)));
                  record->setTextColor(Color4(255, 0, 0, 255));
-                 record->enableOutline(Color4(255, 255, 255, 255), static_cast<int>(1.5f * s));
+                 record->setOutline(Color4(255, 255, 255, 255), static_cast<int>(1.5f * s));
                  const Size scoreSize = scoreLabel->getContentSize();
                  record->setPosition(scoreLabel->getPositionX() + 0.7f * scoreSize.width,
                                      scoreLabel->getPositionY() + 0.5f * scoreSize.height);
@@ -137,7 +149,7 @@ void ResultCutin::show(int score, std::string message) {
         addChild(character);
         character->runAction(EaseBounceOut::create(MoveTo::create(0.5f, Vec2(W / 2, H / 2))));
 
-        Label* messageLabel = Label::createWithTTF(
+        Label* messageLabel = Label::create(
             message, kFont, 38 * s,
             Size(static_cast<float>(static_cast<int>(0.85f * W)), static_cast<float>(static_cast<int>(120 * s))),
             TextHAlignment::Center, TextVAlignment::Center);
@@ -167,7 +179,7 @@ void ResultCutin::show(int score, std::string message) {
             curtain->runAction(FadeTo::create(2.5f, 255));
             AdManager::getInstance()->hiddenBanner();
             AdManager::getInstance()->hiddenIcon();
-            runAction(Sequence::create({Delay::create(3.0f), CallFunc::create([] {
+            runAction(Sequence::create({Delay::create(3.0f), CallFunction::create([] {
                                             Director::getInstance()->replaceScene(TitleScene::createScene(true));
                                         })}));
         });
@@ -179,7 +191,9 @@ void ResultCutin::show(int score, std::string message) {
         AdManager::getInstance()->showIcon();
 
         auto* store = Settings::getInstance();
-        const int finished = store->getInt(USER_DEFAULT_CLEAR_COUNT, 0) + 1;
+        // Saturates: the count stays at its largest value rather than wrapping.
+        const int read = store->getInt(USER_DEFAULT_CLEAR_COUNT, 0);
+        const int finished = read == std::numeric_limits<int>::max() ? read : read + 1;
         store->setInt(USER_DEFAULT_CLEAR_COUNT, finished);
         store->flush();
         if (finished == kReviewAtGame) {

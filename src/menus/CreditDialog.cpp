@@ -10,7 +10,7 @@
 #include "engine/Button.h"
 #include "engine/Device.h"
 #include "engine/Director.h"
-#include "engine/Label.h"
+#include "engine/text/Label.h"
 #include "engine/Touch.h"
 #include "engine/TouchDispatcher.h"
 #include "rules/KMathUtils.h"
@@ -22,7 +22,7 @@ namespace {
 const char* const kFont = "mgenplus-2m-medium.ttf";
 
 Label* makeCredit(const char* key, float fontSize) {
-    Label* label = Label::createWithTTF(LocalizedString(key, ""), kFont, fontSize);
+    Label* label = Label::create(LocalizedString(key, ""), kFont, fontSize);
     label->setTextColor(Color4(255, 255, 255, 255));
     return label;
 }

@@ -6,7 +6,7 @@
 #include "engine/Audio.h"
 #include "engine/Button.h"
 #include "engine/Director.h"
-#include "engine/Label.h"
+#include "engine/text/Label.h"
 
 using namespace engine;
 
@@ -32,7 +32,7 @@ bool ManualDialog::init() {
 
     // Bottom-anchored on the window's bottom edge with a box of the content
     // height, so top alignment starts the text 0.05 H below the content top.
-    Label* text = Label::createWithTTF(LocalizedString("MANUAL_DETAIL"), kFont, 22 * s,
+    Label* text = Label::create(LocalizedString("MANUAL_DETAIL"), kFont, 22 * s,
                                        Size(static_cast<float>(static_cast<int>(0.85f * content.width)),
                                             static_cast<float>(static_cast<int>(content.height))),
                                        TextHAlignment::Left, TextVAlignment::Top);

@@ -7,7 +7,7 @@
 #include "engine/Button.h"
 #include "engine/Device.h"
 #include "engine/Director.h"
-#include "engine/Label.h"
+#include "engine/text/Label.h"
 
 using namespace engine;
 
@@ -31,12 +31,12 @@ bool ReviewDialog::init() {
     const Size boxSize(0.9f * win.width, 0.4f * win.height);
     Node* box = addDialogPanel(this, Vec2(0.5f * win.width, 0.5f * win.height), boxSize);
 
-    Label* title = Label::createWithTTF(LocalizedString("REVIEW_TITLE", ""), kFont, 42 * s);
+    Label* title = Label::create(LocalizedString("REVIEW_TITLE", ""), kFont, 42 * s);
     title->setPosition(0, 0.3f * boxSize.height);
     title->setTextColor(Color4(255, 255, 255, 255));
     box->addChild(title);
 
-    Label* detail = Label::createWithTTF(LocalizedString("REVIEW_DETAIL"), kFont, 26 * s, Size(0, 0),
+    Label* detail = Label::create(LocalizedString("REVIEW_DETAIL"), kFont, 26 * s, Size(0, 0),
                                          TextHAlignment::Left, TextVAlignment::Center);
     detail->setAnchorPoint(Vec2(0.5f, 0.25f));
     detail->setPosition(0, 0);

@@ -7,13 +7,24 @@
 #include "BuildSettings.h"
 #include "app/GameApplication.h"
 #include "app/LocalizedString.h"
-#include "engine/Action.h"
 #include "engine/Audio.h"
 #include "engine/Button.h"
 #include "engine/Device.h"
 #include "engine/Director.h"
-#include "engine/Label.h"
+#include "engine/text/Label.h"
 #include "engine/Sprite.h"
+#include "engine/actions/Blink.h"
+#include "engine/actions/CallFunction.h"
+#include "engine/actions/Delay.h"
+#include "engine/actions/EaseBackOut.h"
+#include "engine/actions/EaseBounceOut.h"
+#include "engine/actions/JumpBy.h"
+#include "engine/actions/MoveBy.h"
+#include "engine/actions/MoveTo.h"
+#include "engine/actions/Parallel.h"
+#include "engine/actions/RepeatForever.h"
+#include "engine/actions/ScaleTo.h"
+#include "engine/actions/Sequence.h"
 #include "game/MainScene.h"
 #include "menus/CreditDialog.h"
 #include "menus/ManualDialog.h"
@@ -54,7 +65,7 @@ void onEnded(Button* button, std::function<void()> action) {
 }
 
 Label* blackLabel(const std::string& text, float fontSize) {
-    Label* label = Label::createWithTTF(text, kFont, fontSize);
+    Label* label = Label::create(text, kFont, fontSize);
     label->setTextColor(Color4(0, 0, 0, 255));
     return label;
 }
@@ -198,7 +209,7 @@ bool TitleScene::init() {
     const float a0 = randomBetween(0.5f, kInMax);
     const float b0 = randomBetween(0.5f, kOutMax);
     first->runAction(Sequence::create({ScaleTo::create(a0, 1.5f, 5.0f), Delay::create(kInMax - a0),
-                                       CallFunc::create(reveal), Delay::create(kOutMax - b0),
+                                       CallFunction::create(reveal), Delay::create(kOutMax - b0),
                                        ScaleTo::create(b0, 1.0f, 1.0f)}));
     float x = first->getPositionX();
     for (int i = 0; i < n; ++i) {
@@ -224,8 +235,8 @@ bool TitleScene::init() {
 
     const std::vector<float> rowX = {ranking->getPositionX(), rules->getPositionX(), credit->getPositionX(),
                                      soundButton->getPositionX()};
-    runAction(Sequence::create({Delay::create(4.0f), CallFunc::create([this, rowX] { startPromotion(rowX); })}));
-    runAction(Sequence::create({Delay::create(0.6f), CallFunc::create([] { playSound("se_title_call.mp3"); })}));
+    runAction(Sequence::create({Delay::create(4.0f), CallFunction::create([this, rowX] { startPromotion(rowX); })}));
+    runAction(Sequence::create({Delay::create(0.6f), CallFunction::create([] { playSound("se_title_call.mp3"); })}));
     return true;
 }
 
@@ -244,7 +255,7 @@ void TitleScene::startPromotion(const std::vector<float>& rowX) {
         const Vec2 stop(rowX[i] + (rowX[i + 1] - rowX[i]) / 2, 0.7f * ih);
         icon->runAction(Sequence::create({Delay::create((kPromotionBase / 4 + kPromotionBase / 8) * i),
                                           MoveTo::create(kPromotionBase / 4 * (i + 1), stop),
-                                          CallFunc::create([this, i, stop] { dropBanner(i, stop); })}));
+                                          CallFunction::create([this, i, stop] { dropBanner(i, stop); })}));
     }
 }
 
@@ -257,10 +268,10 @@ void TitleScene::dropBanner(int app, const Vec2& stop) {
     onEnded(banner, [address] { Device::openURL(address); });
     addChild(banner, 0);
     const float height = banner->getContentSize().height;
-    banner->runAction(Spawn::create({ScaleTo::create(1.5f, 1.0f), JumpBy::create(1.5f, Vec2(0, 0), height, 1)}));
+    banner->runAction(Parallel::create({ScaleTo::create(1.5f, 1.0f), JumpBy::create(1.5f, Vec2(0, 0), height, 1)}));
     // Still growing until 1.5 s, but tappable (and above the strip and the
     // icon) from three quarters of the way.
-    banner->runAction(Sequence::create({Delay::create(1.125f), CallFunc::create([banner] {
+    banner->runAction(Sequence::create({Delay::create(1.125f), CallFunction::create([banner] {
                                             banner->setEnabled(true);
                                             banner->setLocalZOrder(30);
                                         })}));

@@ -2,7 +2,7 @@
 #include <list>
 #include <string>
 
-#include "engine/Value.h"
+#include "engine/core/Value.h"
 
 class KStringUtils {
 public:

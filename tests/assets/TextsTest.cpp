@@ -52,6 +52,18 @@ const std::vector<KeySpec> kKeys = {
     {"REVIEW_DETAIL", Form::MultiLine, {}},
     {"REVIEW_BTN_NO", Form::Raw, {}},
     {"REVIEW_BTN_YES", Form::Raw, {}},
+    // The desktop host's words.
+    {"RANKING_TITLE", Form::MultiLine, {}},
+    {"RANKING_NO_SCORES", Form::MultiLine, {}},
+    {"RANKING_ACHIEVEMENTS", Form::MultiLine, {}},
+    {"ACHIEVEMENT_FIRST_PLAY", Form::MultiLine, {}},
+    {"ACHIEVEMENT_SCORE_50", Form::MultiLine, {}},
+    {"ACHIEVEMENT_SCORE_100", Form::MultiLine, {}},
+    {"ACHIEVEMENT_SCORE_500", Form::MultiLine, {}},
+    {"ACHIEVEMENT_SCORE_1000", Form::MultiLine, {}},
+    {"SHARE_SAVED_AT", Form::MultiLine, {}},
+    {"SHARE_NOT_SAVED", Form::MultiLine, {}},
+    {"SHARE_MESSAGE_COPIED", Form::MultiLine, {}},
 };
 
 const std::vector<std::string> kLanguages = {"ja.lproj", "en.lproj"};

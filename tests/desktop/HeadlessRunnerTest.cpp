@@ -13,15 +13,17 @@
 #include <sstream>
 
 #include "HeadlessRunner.h"
-#include "engine/Action.h"
 #include "engine/Director.h"
 #include "engine/HttpClient.h"
-#include "engine/Label.h"
+#include "engine/text/Label.h"
 #include "engine/Node.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
 #include "engine/Touch.h"
 #include "engine/TouchDispatcher.h"
+#include "engine/actions/CallFunction.h"
+#include "engine/actions/Delay.h"
+#include "engine/actions/Sequence.h"
 
 namespace fs = std::filesystem;
 
@@ -73,19 +75,19 @@ void smallScene() {
 
     Scene* scene = Scene::create();
     scene->addChild(ColorLayer::create(Color4(10, 200, 30, 255)));
-    Label* status = Label::createWithTTF("ready", kFont, 20);
+    Label* status = Label::create("ready", kFont, 20);
     status->setPosition(100, 250);
     scene->addChild(status);
-    Label* button = Label::createWithTTF("button", kFont, 20);
+    Label* button = Label::create("button", kFont, 20);
     button->setPosition(60, 120);
     scene->addChild(button);
-    Label* hidden = Label::createWithTTF("hidden", kFont, 20);
+    Label* hidden = Label::create("hidden", kFont, 20);
     hidden->setVisible(false);
     scene->addChild(hidden);
     Sprite* dot = Sprite::create("dot");
     dot->setPosition(150, 60);
     scene->addChild(dot);
-    status->runAction(Sequence::create({Delay::create(0.4f), CallFunc::create([status] { status->setString("later"); })}));
+    status->runAction(Sequence::create({Delay::create(0.4f), CallFunction::create([status] { status->setString("later"); })}));
 
     TouchListener* l = TouchListener::create();
     l->onBegan = [](Touch*, TouchEvent*) { return true; };

@@ -142,12 +142,30 @@ TEST_F(Dictionary, BrokenWorkingCopyIsReplaced) {
     EXPECT_EQ(bytesOf(asset()), bytesOf(workingCopy()));
 }
 
-TEST_F(Dictionary, LostWorkingCopyIsCopiedAgainForTheNextLookup) {
+// A lookup that finds no usable working copy makes a fresh one and asks
+// it; where none can be made, the shipped file answers.
+TEST_F(Dictionary, LostOrUnusableWorkingCopyStillAnswers) {
     EXPECT_EQ((Readings{"ねこ"}), lookup("猫"));
     fs::remove(workingCopy());
-    EXPECT_EQ(Readings{}, lookup("猫"));  // this lookup fails and makes a fresh copy
-    EXPECT_TRUE(fs::exists(workingCopy()));
     EXPECT_EQ((Readings{"ねこ"}), lookup("猫"));
+    EXPECT_EQ(bytesOf(asset()), bytesOf(workingCopy()));
+
+    fs::remove(workingCopy());
+    fs::create_directories(workingCopy() / "inside");
+    EXPECT_EQ((Readings{"ねこ"}), lookup("猫"));
+    EXPECT_TRUE(fs::is_directory(workingCopy() / "inside"));
+}
+
+// A link at the working copy's name is never read or written through: it
+// is replaced by a copy of its own.
+TEST_F(Dictionary, LinkedWorkingCopyIsReplacedNotFollowed) {
+    const fs::path elsewhere = engine.dataDir() / "elsewhere.db";
+    makeDictionary(elsewhere, {{"古い", "ふるい"}}, nullptr);
+    const std::string before = bytesOf(elsewhere);
+    fs::create_symlink(elsewhere, workingCopy());
+    EXPECT_EQ((Readings{"ねこ"}), lookup("猫"));
+    EXPECT_FALSE(fs::is_symlink(workingCopy()));
+    EXPECT_EQ(before, bytesOf(elsewhere));
 }
 
 TEST_F(Dictionary, UnreadableAssetNeverHarmsTheWorkingCopy) {

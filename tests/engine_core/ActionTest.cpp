@@ -1,11 +1,29 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "CoreTestUtil.h"
-#include "engine/Action.h"
+#include "engine/actions/Blink.h"
+#include "engine/actions/CallFunction.h"
+#include "engine/actions/Delay.h"
+#include "engine/actions/EaseBackOut.h"
+#include "engine/actions/EaseBounceOut.h"
+#include "engine/actions/EaseOut.h"
+#include "engine/actions/Easing.h"
+#include "engine/actions/FadeTo.h"
+#include "engine/actions/JumpBy.h"
+#include "engine/actions/MoveBy.h"
+#include "engine/actions/MoveTo.h"
+#include "engine/actions/Parallel.h"
+#include "engine/actions/RemoveFromParent.h"
+#include "engine/actions/Repeat.h"
+#include "engine/actions/RepeatForever.h"
+#include "engine/actions/ScaleTo.h"
+#include "engine/actions/Sequence.h"
+#include "engine/actions/TimedAction.h"
 
 using namespace engine;
 using coretest::step;
@@ -27,7 +45,7 @@ protected:
 
 struct EaseCase {
     const char* name;
-    std::function<Action*(IntervalAction*)> wrap;
+    std::function<Action*(TimedAction*)> wrap;
     float t;
     float expected;  // eased progress at t
 };
@@ -36,18 +54,18 @@ struct EaseCase {
 // 1 s, stepped once to time t.
 TEST_F(ActionTest, EasingsRemapProgressOfTheMoveTheyWrap) {
     const std::vector<EaseCase> cases = {
-        {"out(2) 0.25", [](IntervalAction* a) { return EaseOut::create(a, 2); }, 0.25f, 0.5f},
-        {"out(2) 0.5", [](IntervalAction* a) { return EaseOut::create(a, 2); }, 0.5f, 0.70710678f},
-        {"out(3) 0.125", [](IntervalAction* a) { return EaseOut::create(a, 3); }, 0.125f, 0.5f},
-        {"out(2) end", [](IntervalAction* a) { return EaseOut::create(a, 2); }, 1.0f, 1.0f},
-        {"back-out 0.5 overshoots", [](IntervalAction* a) { return EaseBackOut::create(a); }, 0.5f, 1.0876975f},
-        {"back-out 0.1", [](IntervalAction* a) { return EaseBackOut::create(a); }, 0.1f, 0.40882798f},
-        {"back-out end", [](IntervalAction* a) { return EaseBackOut::create(a); }, 1.0f, 1.0f},
-        {"bounce-out first arc", [](IntervalAction* a) { return EaseBounceOut::create(a); }, 0.2f, 0.3025f},
-        {"bounce-out second arc", [](IntervalAction* a) { return EaseBounceOut::create(a); }, 0.5f, 0.765625f},
-        {"bounce-out third arc", [](IntervalAction* a) { return EaseBounceOut::create(a); }, 0.8f, 0.94f},
-        {"bounce-out last arc", [](IntervalAction* a) { return EaseBounceOut::create(a); }, 0.95f, 0.98453125f},
-        {"bounce-out end", [](IntervalAction* a) { return EaseBounceOut::create(a); }, 1.0f, 1.0f},
+        {"out(2) 0.25", [](TimedAction* a) { return EaseOut::create(a, 2); }, 0.25f, 0.5f},
+        {"out(2) 0.5", [](TimedAction* a) { return EaseOut::create(a, 2); }, 0.5f, 0.70710678f},
+        {"out(3) 0.125", [](TimedAction* a) { return EaseOut::create(a, 3); }, 0.125f, 0.5f},
+        {"out(2) end", [](TimedAction* a) { return EaseOut::create(a, 2); }, 1.0f, 1.0f},
+        {"back-out 0.5 overshoots", [](TimedAction* a) { return EaseBackOut::create(a); }, 0.5f, 1.0876975f},
+        {"back-out 0.1", [](TimedAction* a) { return EaseBackOut::create(a); }, 0.1f, 0.40882798f},
+        {"back-out end", [](TimedAction* a) { return EaseBackOut::create(a); }, 1.0f, 1.0f},
+        {"bounce-out first arc", [](TimedAction* a) { return EaseBounceOut::create(a); }, 0.2f, 0.3025f},
+        {"bounce-out second arc", [](TimedAction* a) { return EaseBounceOut::create(a); }, 0.5f, 0.765625f},
+        {"bounce-out third arc", [](TimedAction* a) { return EaseBounceOut::create(a); }, 0.8f, 0.94f},
+        {"bounce-out last arc", [](TimedAction* a) { return EaseBounceOut::create(a); }, 0.95f, 0.98453125f},
+        {"bounce-out end", [](TimedAction* a) { return EaseBounceOut::create(a); }, 1.0f, 1.0f},
     };
     for (const auto& c : cases) {
         Node* n = addNode();
@@ -58,12 +76,91 @@ TEST_F(ActionTest, EasingsRemapProgressOfTheMoveTheyWrap) {
     }
 }
 
+struct Sample {
+    float time;
+    Vec2 position;
+    int calls;
+};
+
+struct CompositeCase {
+    const char* name;
+    std::function<Action*(int& calls)> make;
+    std::vector<Sample> samples;
+};
+
+// EaseOut(rate 2) maps time 1/16, 1/4, 9/16 and 1 to progress 1/4, 1/2, 3/4
+// and 1: each composite must stand where its own timeline has it then.
+TEST_F(ActionTest, AnEasingOverACompositeRemapsTheTimeOfEveryPart) {
+    const std::vector<CompositeCase> cases = {
+        {"sequence",
+         [](int& calls) {
+             return EaseOut::create(Sequence::create({MoveBy::create(0.5f, Vec2(100, 0)),
+                                                      CallFunction::create([&calls] { ++calls; }),
+                                                      MoveBy::create(0.5f, Vec2(0, 100))}),
+                                    2);
+         },
+         {{0.0625f, {50, 0}, 0}, {0.25f, {100, 0}, 1}, {0.5625f, {100, 50}, 1}, {1.0f, {100, 100}, 1}}},
+        {"parallel",
+         [](int&) {
+             return EaseOut::create(
+                 Parallel::create({MoveBy::create(1.0f, Vec2(100, 0)), MoveBy::create(0.5f, Vec2(0, 100))}), 2);
+         },
+         {{0.0625f, {25, 50}, 0}, {0.25f, {50, 100}, 0}, {0.5625f, {75, 100}, 0}, {1.0f, {100, 100}, 0}}},
+        {"repeat",
+         [](int&) { return EaseOut::create(Repeat::create(MoveBy::create(0.25f, Vec2(10, 0)), 4), 2); },
+         {{0.0625f, {10, 0}, 0}, {0.25f, {20, 0}, 0}, {0.5625f, {30, 0}, 0}, {1.0f, {40, 0}, 0}}},
+        {"repeated instant action, all turns at once",
+         [](int& calls) { return EaseOut::create(Repeat::create(CallFunction::create([&calls] { ++calls; }), 3), 2); },
+         {{0.0625f, {0, 0}, 3}}},
+    };
+    for (const auto& c : cases) {
+        Node* n = addNode();
+        int calls = 0;
+        n->runAction(c.make(calls));
+        float now = 0;
+        for (const Sample& s : c.samples) {
+            step(s.time - now);
+            now = s.time;
+            EXPECT_NEAR(n->getPositionX(), s.position.x, 1e-3) << c.name << " at " << now;
+            EXPECT_NEAR(n->getPositionY(), s.position.y, 1e-3) << c.name << " at " << now;
+            EXPECT_EQ(calls, s.calls) << c.name << " at " << now;
+        }
+        EXPECT_EQ(n->getNumberOfRunningActions(), 0) << c.name;
+        n->removeFromParent();
+    }
+}
+
+// Back-out overshoots and bounce-out falls back: a sequence of two moves must
+// follow, returning into its first move and out past the end of its last.
+TEST_F(ActionTest, AnEasedSequenceFollowsProgressBackwardsAndPastItsEnd) {
+    const std::vector<std::pair<const char*, std::function<Easing*(TimedAction*)>>> easings = {
+        {"back-out", [](TimedAction* a) { return EaseBackOut::create(a); }},
+        {"bounce-out", [](TimedAction* a) { return EaseBounceOut::create(a); }},
+    };
+    for (const auto& e : easings) {
+        Node* n = addNode();
+        Ref<Easing> eased = e.second(Sequence::create({MoveBy::create(0.8f, Vec2(80, 0)), MoveBy::create(0.2f, Vec2(0, 20))}));
+        n->runAction(eased.get());
+        float now = 0;
+        for (float t : {0.25f, 0.375f, 0.5f, 0.75f, 0.875f, 1.0f}) {
+            step(t - now);
+            now = t;
+            // The first move takes progress up to 0.8, the second the rest.
+            const float p = eased->ease(t);
+            EXPECT_NEAR(n->getPositionX(), 100 * std::min(p, 0.8f), 1e-3) << e.first << " at " << t;
+            EXPECT_NEAR(n->getPositionY(), 100 * std::max(0.0f, p - 0.8f), 1e-3) << e.first << " at " << t;
+        }
+        EXPECT_EQ(n->getPosition(), Vec2(80, 20)) << e.first;
+        n->removeFromParent();
+    }
+}
+
 TEST_F(ActionTest, SequenceCarriesLeftoverTimeAndRunsInstantActionsOnTheFrameReached) {
     Node* n = addNode();
     std::vector<unsigned long> calledAt;
     auto mark = [&] { calledAt.push_back(Director::getInstance()->getFrameCount()); };
-    Sequence* seq = Sequence::create({Delay::create(0.5f), CallFunc::create(mark), MoveBy::create(0.5f, Vec2(100, 0)),
-                                      CallFunc::create(mark)});
+    Sequence* seq = Sequence::create({Delay::create(0.5f), CallFunction::create(mark), MoveBy::create(0.5f, Vec2(100, 0)),
+                                      CallFunction::create(mark)});
     EXPECT_FLOAT_EQ(seq->getDuration(), 1.0f);
     n->runAction(seq);
 
@@ -80,7 +177,7 @@ TEST_F(ActionTest, SequenceCarriesLeftoverTimeAndRunsInstantActionsOnTheFrameRea
 
 TEST_F(ActionTest, SpawnRepeatAndRepeatForeverLastAsLongAsTheirParts) {
     Node* spawned = addNode();
-    Spawn* spawn = Spawn::create({MoveBy::create(0.5f, Vec2(10, 0)), ScaleTo::create(1.0f, 2.0f)});
+    Parallel* spawn = Parallel::create({MoveBy::create(0.5f, Vec2(10, 0)), ScaleTo::create(1.0f, 2.0f)});
     EXPECT_FLOAT_EQ(spawn->getDuration(), 1.0f);
     spawned->runAction(spawn);
 
@@ -94,11 +191,11 @@ TEST_F(ActionTest, SpawnRepeatAndRepeatForeverLastAsLongAsTheirParts) {
 
     Node* ticking = addNode();
     int ticks = 0;
-    ticking->runAction(RepeatForever::create(Sequence::create({Delay::create(0.25f), CallFunc::create([&] { ++ticks; })})));
+    ticking->runAction(RepeatForever::create(Sequence::create({Delay::create(0.25f), CallFunction::create([&] { ++ticks; })})));
 
     Node* burst = addNode();
     int calls = 0;
-    burst->runAction(Repeat::create(CallFunc::create([&] { ++calls; }), 3));
+    burst->runAction(Repeat::create(CallFunction::create([&] { ++calls; }), 3));
 
     step(0.07f, 14);  // 0.98 s
     EXPECT_EQ(calls, 3) << "an instant action repeated runs all its turns in one frame";
@@ -122,7 +219,7 @@ TEST_F(ActionTest, SixtyFramesASecondMeetRoundDeadlinesOnTheirFrame) {
     // Float frame times add up a little short; 135 frames must still be 2.25 s.
     Node* n = addNode();
     bool fired = false;
-    n->runAction(Sequence::create({Delay::create(2.25f), CallFunc::create([&] { fired = true; })}));
+    n->runAction(Sequence::create({Delay::create(2.25f), CallFunction::create([&] { fired = true; })}));
     step(1.0f / 60.0f, 134);
     EXPECT_FALSE(fired);
     step(1.0f / 60.0f);
@@ -215,17 +312,17 @@ TEST_F(ActionTest, ActionsWaitWhileTheirNodeIsOutsideTheRunningScene) {
     loose->release();
 }
 
-TEST_F(ActionTest, RemoveSelfAndCallbacksThatRemoveTheirNodeAreSafe) {
+TEST_F(ActionTest, RemoveFromParentAndCallbacksThatRemoveTheirNodeAreSafe) {
     int destroyed = 0;
     Node* parent = addNode();
     Node* child = coretest::ProbeNode::make("child", nullptr, &destroyed);
     parent->addChild(child);
     bool after = false;
-    child->runAction(Sequence::create({Delay::create(0.1f), RemoveSelf::create(), CallFunc::create([&] { after = true; })}));
+    child->runAction(Sequence::create({Delay::create(0.1f), RemoveFromParent::create(), CallFunction::create([&] { after = true; })}));
 
     Node* other = coretest::ProbeNode::make("other", nullptr, &destroyed);
     scene->addChild(other);
-    other->runAction(Sequence::create({CallFunc::create([other] { other->removeFromParent(); }),
+    other->runAction(Sequence::create({CallFunction::create([other] { other->removeFromParent(); }),
                                        MoveBy::create(1.0f, Vec2(1, 1))}));
     step(0.2f);
     EXPECT_EQ(destroyed, 2);

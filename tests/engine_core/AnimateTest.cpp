@@ -4,10 +4,11 @@
 #include <vector>
 
 #include "CoreTestUtil.h"
-#include "engine/Action.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
 #include "engine/Texture.h"
+#include "engine/actions/Animate.h"
+#include "engine/actions/RepeatForever.h"
 
 using namespace engine;
 using coretest::step;

@@ -5,8 +5,11 @@
 #include <vector>
 
 #include "CoreTestUtil.h"
-#include "engine/Action.h"
 #include "engine/Scheduler.h"
+#include "engine/actions/CallFunction.h"
+#include "engine/actions/Delay.h"
+#include "engine/actions/MoveBy.h"
+#include "engine/actions/Sequence.h"
 
 using namespace engine;
 using coretest::ProbeNode;
@@ -56,13 +59,13 @@ TEST(DirectorTest, ReplacedSceneIsTornDownAfterTheNextFrameAndItsPendingActionsN
     bool lateActionFired = false;
     bool lateTimerFired = false;
     int destroyedDuringSwitchFrame = -1;
-    layer->runAction(Sequence::create({Delay::create(0.1f), CallFunc::create([&, layer] {
+    layer->runAction(Sequence::create({Delay::create(0.1f), CallFunction::create([&, layer] {
                                            layer->replaceFromOwnCode();
                                            // Runs in the next frame, after the switch.
                                            Director::getInstance()->getScheduler()->performInMainThread(
                                                [&] { destroyedDuringSwitchFrame = destroyed; });
                                        })}));
-    layer->runAction(Sequence::create({Delay::create(0.2f), CallFunc::create([&] { lateActionFired = true; })}));
+    layer->runAction(Sequence::create({Delay::create(0.2f), CallFunction::create([&] { lateActionFired = true; })}));
     Director::getInstance()->getScheduler()->scheduleOnce([&](float) { lateTimerFired = true; }, layer, "late", 0.2f);
 
     step(0.1f);  // the replace is asked for from the layer's own action

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "CoreTestUtil.h"
-#include "engine/Action.h"
 #include "engine/ActionManager.h"
 #include "engine/Touch.h"
 #include "engine/TouchDispatcher.h"
+#include "engine/actions/MoveBy.h"
 
 using namespace engine;
 using coretest::ProbeNode;

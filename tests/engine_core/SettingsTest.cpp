@@ -4,7 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -125,6 +128,89 @@ TEST_F(SettingsTest, UnreadableFileReadsEmptyAndIsKeptAsideByTheNextFlush) {
     }
 }
 
+// Another process on the same file, between this one's read and its flush.
+void inOtherProcess(const std::function<void(Settings*)>& change) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        EventLog::setSink(nullptr);
+        Settings::reset();
+        change(Settings::getInstance());
+        ::_exit(Settings::getInstance()->flush() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// Two processes that read the same file and flush one after the other:
+// neither loses what only the other changed; a key both changed follows
+// its merge rule, or the later flush.
+TEST_F(SettingsTest, FlushesOfTwoProcessesMerge) {
+    settings()->setMergeRule("count", [](const std::string& base, const std::string& mine, const std::string& theirs) {
+        return std::to_string(std::stoi(theirs) + std::stoi(mine) - std::stoi(base.empty() ? "0" : base));
+    });
+    settings()->setInt("count", 10);
+    settings()->setString("name", "first");
+    ASSERT_TRUE(settings()->flush());
+
+    settings()->getInt("count");  // this process has read the file
+    inOtherProcess([](Settings* other) {
+        other->setInt("count", 12);
+        other->setString("name", "theirs");
+        other->setBool("theirs only", true);
+    });
+    settings()->setInt("count", 11);
+    settings()->setString("name", "mine");
+    settings()->setInt("mine only", 5);
+    ASSERT_TRUE(settings()->flush());
+
+    for (bool fromFile : {false, true}) {
+        if (fromFile) reload();
+        EXPECT_EQ(13, settings()->getInt("count")) << "10 + 2 + 1";
+        EXPECT_EQ("mine", settings()->getString("name")) << "the later flush wins";
+        EXPECT_TRUE(settings()->getBool("theirs only"));
+        EXPECT_EQ(5, settings()->getInt("mine only"));
+    }
+
+    // refresh takes in the other's flush without writing; a later flush of
+    // this process's own change merges again.
+    inOtherProcess([](Settings* other) { other->setInt("count", 20); });
+    const std::string before = readFile(dir / "settings.dat");
+    settings()->setInt("count", 14);
+    settings()->refresh();
+    EXPECT_EQ(21, settings()->getInt("count")) << "13 + 7 + 1";
+    EXPECT_EQ(before, readFile(dir / "settings.dat"));
+    ASSERT_TRUE(settings()->flush());
+    reload();
+    EXPECT_EQ(21, settings()->getInt("count"));
+}
+
+// Something else than a regular file at the file's name reads as a broken
+// file without waiting on it and is moved aside, never written through.
+TEST_F(SettingsTest, OddThingsAtTheFileNameAreMovedAsideNotFollowed) {
+    const fs::path outside = dir / "outside.txt";
+    writeFile(outside, "outside");
+    const fs::path file = dir / "settings.dat";
+    for (int kind = 0; kind < 3; ++kind) {
+        fs::remove_all(file);
+        fs::remove_all(dir / "settings.dat.broken");
+        if (kind == 0) {
+            ASSERT_EQ(0, ::mkfifo(file.c_str(), 0644));
+        }
+        if (kind == 1) fs::create_symlink(outside, file);
+        if (kind == 2) fs::create_symlink(dir / "nowhere", file);
+        reload();
+        EXPECT_FALSE(settings()->hasKey("a")) << kind;
+        settings()->setInt("a", kind);
+        ASSERT_TRUE(settings()->flush()) << kind;
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file))) << kind;
+        EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(dir / "settings.dat.broken"))) << kind;
+        EXPECT_EQ("outside", readFile(outside));
+        EXPECT_FALSE(fs::exists(dir / "nowhere"));
+    }
+}
+
 TEST_F(SettingsTest, FlushKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
     // Two complete states; the second is large so that a kill often lands
     // in the middle of writing it.
@@ -161,6 +247,12 @@ TEST_F(SettingsTest, FlushKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
         EXPECT_EQ(settings()->getBool("second"), state == 2) << "round " << round;
         ASSERT_FALSE(fs::exists(dir / "settings.dat.broken"));
         (state == 1 ? sawFirst : sawSecond)++;
+    }
+    // The temporary files of killed flushes go with the next flush.
+    ASSERT_TRUE(settings()->flush());
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        EXPECT_TRUE(entry.path().filename() == "settings.dat" || entry.path().filename() == "settings.dat.lock")
+            << entry.path();
     }
     RecordProperty("old", sawFirst);
     RecordProperty("new", sawSecond);

@@ -8,7 +8,7 @@
 
 #include "TestSupport.h"
 #include "engine/Director.h"
-#include "engine/Geometry.h"
+#include "engine/core/Geometry.h"
 #include "engine/Node.h"
 #include "engine/Renderer.h"
 #include "engine/Texture.h"

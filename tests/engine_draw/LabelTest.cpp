@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "DrawHelpers.h"
-#include "engine/Label.h"
+#include "engine/text/Label.h"
 
 using namespace drawtest;
 using engine::Label;
@@ -12,7 +12,7 @@ using engine::Size;
 namespace {
 
 float widthOf(const std::string& text, float fontSize) {
-    return Label::createWithTTF(text, kFont, fontSize)->getContentSize().width;
+    return Label::create(text, kFont, fontSize)->getContentSize().width;
 }
 
 // Leftmost and rightmost columns with ink (any pixel not black) in screen rows y0..y1.
@@ -32,7 +32,7 @@ std::pair<int, int> inkColumns(const Frame& f, int height, int y0, int y1) {
 
 TEST(Label, SizeIsKnownAtOnce) {
     testsupport::HeadlessEngine engine(200, 100);
-    Label* l = Label::createWithTTF("solochain", kFont, 32);
+    Label* l = Label::create("solochain", kFont, 32);
     const Size one = l->getContentSize();
     EXPECT_GT(one.width, 0);
     EXPECT_GT(one.height, 0);
@@ -44,10 +44,10 @@ TEST(Label, SizeIsKnownAtOnce) {
     l->setFontSize(64);
     EXPECT_GT(l->getContentSize().height, one.height * 3.0f);
 
-    Label* boxed = Label::createWithTTF("x", kFont, 20, Size(150, 40));
+    Label* boxed = Label::create("x", kFont, 20, Size(150, 40));
     EXPECT_EQ(boxed->getContentSize(), Size(150, 40)) << "a box is the content size";
 
-    Label* noFont = Label::createWithTTF("text", "no-such-font.ttf", 32);
+    Label* noFont = Label::create("text", "no-such-font.ttf", 32);
     EXPECT_EQ(noFont->getContentSize(), Size(0, 0));
     noFont->setPosition(100, 50);
     runScene({noFont});
@@ -70,7 +70,7 @@ TEST(Label, BreaksLinesToTheBox) {
     testsupport::HeadlessEngine engine(200, 100);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        Label* l = Label::createWithTTF(c.text, kFont, 32, Size(c.width, 0));
+        Label* l = Label::create(c.text, kFont, 32, Size(c.width, 0));
         const auto lines = l->getLines();
         ASSERT_GT(lines.size(), 1u);
         std::string joined;
@@ -100,7 +100,7 @@ TEST(Label, AlignsInsideItsBox) {
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.align));
         testsupport::HeadlessEngine engine(300, 100);
-        Label* l = Label::createWithTTF("ab", kFont, 32, Size(200, 60), c.align, engine::TextVAlignment::Center);
+        Label* l = Label::create("ab", kFont, 32, Size(200, 60), c.align, engine::TextVAlignment::Center);
         l->setAnchorPoint(engine::Vec2(0, 0));
         l->setPosition(0, 20);  // screen rows 20..80
         runScene({l});
@@ -113,9 +113,9 @@ TEST(Label, AlignsInsideItsBox) {
 
 TEST(Label, DrawsOutlineUnderTextAndRedrawsWhenTextChanges) {
     testsupport::HeadlessEngine engine(300, 100);
-    Label* l = Label::createWithTTF("OK", kFont, 48);
+    Label* l = Label::create("OK", kFont, 48);
     l->setTextColor(engine::Color4(255, 0, 0, 255));
-    l->enableOutline(engine::Color4(255, 255, 255, 255), 3);
+    l->setOutline(engine::Color4(255, 255, 255, 255), 3);
     l->setPosition(150, 50);
     runScene({l});
     Frame f = draw();
@@ -137,15 +137,42 @@ TEST(Label, DrawsOutlineUnderTextAndRedrawsWhenTextChanges) {
 
 TEST(Label, TextTallerThanItsBoxSpillsAroundIt) {
     testsupport::HeadlessEngine engine(200, 300);
-    // Three lines in a box one line high, centred on screen row 150.
-    Label* l = Label::createWithTTF("あいうえおかきくけこさしすせそ", kFont, 32, Size(180, 40),
+    // Three lines or more in a box one line high, centred on screen row 150.
+    Label* l = Label::create("あいうえおかきくけこさしすせそ", kFont, 32, Size(180, 40),
                                     engine::TextHAlignment::Center, engine::TextVAlignment::Center);
     l->setTextColor(engine::Color4(255, 255, 255, 255));
     l->setPosition(100, 150);
-    ASSERT_EQ(l->getLines().size(), 3u);
+    ASSERT_GE(l->getLines().size(), 3u);
     EXPECT_EQ(l->getContentSize(), Size(180, 40));
     runScene({l});
     const Frame f = draw();
     EXPECT_GE(inkColumns(f, 300, 60, 125).first, 0) << "the first line shows above the box";
     EXPECT_GE(inkColumns(f, 300, 175, 240).first, 0) << "the last line shows below the box";
+}
+
+TEST(Label, TextTallerThanAnyTextureShowsThePartAroundItsBox) {
+    // Thousands of lines: the texture holds the rows that stand around the box.
+    const std::string word(100000, 'w');
+    const struct {
+        engine::TextVAlignment align;
+        int firstInkRow;  // screen row where the text must begin, or -1: above the screen
+    } cases[] = {{engine::TextVAlignment::Center, -1}, {engine::TextVAlignment::Top, 100}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.align));
+        testsupport::HeadlessEngine engine(200, 400);
+        Label* l = Label::create(word, kFont, 20, Size(180, 60), engine::TextHAlignment::Left, c.align);
+        l->setTextColor(engine::Color4(255, 255, 255, 255));
+        l->setAnchorPoint(engine::Vec2(0, 1));
+        l->setPosition(10, 300);  // the box's top on screen row 100
+        runScene({l});
+        const Frame f = draw();
+        auto inkIn = [&](int y0, int y1) { return inkColumns(f, 400, y0, y1).first >= 0; };
+        EXPECT_TRUE(inkIn(100, 130)) << "the box's first rows";
+        EXPECT_TRUE(inkIn(360, 400)) << "down to the bottom of the screen";
+        if (c.firstInkRow < 0) {
+            EXPECT_TRUE(inkIn(0, 30)) << "centred text spills above the screen too";
+        } else {
+            EXPECT_FALSE(inkIn(0, c.firstInkRow - 2)) << "nothing above the box";
+        }
+    }
 }

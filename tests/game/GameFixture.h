@@ -23,14 +23,13 @@
 #include "engine/EditBox.h"
 #include "engine/Endpoint.h"
 #include "engine/Files.h"
-#include "engine/Label.h"
+#include "engine/text/Label.h"
 #include "engine/Node.h"
 #include "engine/Settings.h"
 #include "engine/SpriteFrame.h"
 #include "engine/TextInput.h"
 #include "engine/ads/Ads.h"
-#include "engine/host/DesktopHost.h"
-#include "engine/host/HostCalls.h"
+#include "GameHost.h"
 #include "game/MainScene.h"
 #include "platform/AdManager.h"
 
@@ -75,8 +74,7 @@ protected:
         // Nothing listens on port 1: a word that goes online by mistake fails
         // at once instead of reaching a service of this machine.
         engine::setKeywordEndpointOverride("http://127.0.0.1:1/");
-        engine::host::unregisterAll();
-        engine::host::installDesktopHost({settings::kHostClass, settings::kAppVersion});
+        host = std::make_unique<GameHost>();
 
         // Frames are not drawn unless a test needs the pixels: it keeps the
         // suite quick.
@@ -92,6 +90,7 @@ protected:
 
     void TearDown() override {
         engine::Director::reset();
+        host.reset();
         testsupport::resetGameState();
     }
 
@@ -190,6 +189,7 @@ protected:
     }
 
     testsupport::HeadlessEngine engine;
+    std::unique_ptr<GameHost> host;
     std::unique_ptr<GameApplication> app;
 };
 

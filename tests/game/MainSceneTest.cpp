@@ -22,7 +22,7 @@ protected:
     InputDialog* dialog() { return find<InputDialog>(running()); }
     std::string resultMessage() {
         // The message is the one text of the cut-in laid out in a box.
-        auto* label = find<engine::Label>(result(), [](engine::Label* l) { return l->getDimensions().width > 0; });
+        auto* label = find<engine::Label>(result(), [](engine::Label* l) { return l->getBoxSize().width > 0; });
         return label ? label->getString() : "";
     }
 };

@@ -4,7 +4,6 @@
 
 #include "GameFixture.h"
 #include "app/Encription.h"
-#include "engine/Action.h"
 #include "game/ResultCutin.h"
 #include "menus/ReviewDialog.h"
 
@@ -109,6 +108,18 @@ TEST_F(ResultCutinTest, TheReviewPromptComesOnTheFifthGameOnly) {
         finish(1);
         EXPECT_EQ(game, engine::Settings::getInstance()->getInt("USER_DEFAULT_CLEAR_COUNT"));
         EXPECT_EQ(game == 5, find<ReviewDialog>(running()) != nullptr) << "game " << game;
+    }
+}
+
+// The count of finished games stops at the largest int instead of wrapping
+// round to a negative one.
+TEST_F(ResultCutinTest, TheFinishedGamesCountSaturates) {
+    auto* store = engine::Settings::getInstance();
+    const int largest = 2147483647;
+    for (int stored : {largest - 1, largest}) {
+        store->setInt("USER_DEFAULT_CLEAR_COUNT", stored);
+        finish(1);
+        EXPECT_EQ(largest, store->getInt("USER_DEFAULT_CLEAR_COUNT")) << "from " << stored;
     }
 }
 

@@ -142,12 +142,6 @@ TEST_F(KeywordServiceTest, MalformedRequestsAreRefusedWith400) {
         "word=" + tokyo + "&mode=atom&ie=utf8",        // another mode
         "word=" + tokyo + "&mode=rss",                 // no encoding
         "word=" + tokyo + "&mode=rss&ie=sjis",         // another encoding
-        "word=%93%8C%8B%9E&mode=rss&ie=utf8",          // 東京 in Shift_JIS
-        "word=%E6%9D%B1%E4&mode=rss&ie=utf8",          // cut-off sequence
-        "word=%C0%AF&mode=rss&ie=utf8",                // overlong form
-        "word=%ED%A0%80&mode=rss&ie=utf8",             // surrogate
-        "word=a%00b&mode=rss&ie=utf8",                 // NUL, not allowed in XML
-        "word=%1B%5B2J&mode=rss&ie=utf8",              // control character
     };
     for (const auto& query : queries) {
         SCOPED_TRACE(query);
@@ -155,6 +149,32 @@ TEST_F(KeywordServiceTest, MalformedRequestsAreRefusedWith400) {
         ASSERT_TRUE(res);
         EXPECT_EQ(res->status, 400);
         EXPECT_EQ(res->body.find("<rdf:RDF"), std::string::npos);
+    }
+}
+
+// A word that no keyword can be spelt as gets the answer of an unknown word
+// (the game then says "not found", not "try again"), still well-formed XML.
+TEST_F(KeywordServiceTest, WordsThatAreNotTextGetTheEmptyFeed) {
+    const std::vector<std::string> words = {
+        "%93%8C%8B%9E",   // 東京 in Shift_JIS
+        "%E6%9D%B1%E4",   // cut-off sequence
+        "%C0%AF",         // overlong form
+        "%ED%A0%80",      // surrogate
+        "a%00b",          // NUL
+        "%00",
+        "%1B%5B2J",       // control character
+        "%FF%FE",
+    };
+    for (const auto& word : words) {
+        SCOPED_TRACE(word);
+        const auto res = get("/keyword?word=" + word + "&mode=rss&ie=utf8");
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 200);
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_string(res->body.c_str())) << res->body;
+        EXPECT_TRUE(doc.document_element().child("channel"));
+        EXPECT_FALSE(doc.document_element().child("item"));
+        EXPECT_EQ(scrapeReading(res->body), "");
     }
 }
 
@@ -195,7 +215,6 @@ TEST_F(KeywordServiceTest, LogsOneLinePerRequestWithoutTheWordAndStopsCleanly) {
             EXPECT_EQ(line.find(escape(secret)), std::string::npos) << line;
         }
     }
-    // Workers log after answering, so lines need not come in request order.
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [](const std::string& l) { return l.find(" 400 ") != std::string::npos; }),
               1);

@@ -71,21 +71,42 @@ public:
     }
 
     // Sends SIGTERM and waits for the exit; returns the exit status, or -1
-    // when the child did not exit normally (or was not running).
-    int stop() {
+    // when the child did not exit normally (or was not running), -2 when it
+    // had not ended within `timeoutMs` (it is then killed).
+    int stop(int timeoutMs = 30000) {
         if (m_stdout >= 0) {
             ::close(m_stdout);
             m_stdout = -1;
         }
         if (m_pid <= 0) return -1;
         ::kill(m_pid, SIGTERM);
-        int status = 0;
-        const pid_t pid = m_pid;
-        m_pid = -1;
-        if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-        return WEXITSTATUS(status);
+        return waitExit(timeoutMs);
     }
 
+    int waitExit(int timeoutMs) {
+        if (m_pid <= 0) return -1;
+        const pid_t pid = m_pid;
+        m_pid = -1;
+        int status = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        for (;;) {
+            const pid_t done = ::waitpid(pid, &status, WNOHANG);
+            if (done == pid) break;
+            if (done < 0) return -1;
+            if (std::chrono::steady_clock::now() >= deadline) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, &status, 0);
+                return -2;
+            }
+            ::usleep(5000);
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    void signal(int number) const {
+        if (m_pid > 0) ::kill(m_pid, number);
+    }
+    pid_t pid() const { return m_pid; }
     int port() const { return m_port; }
 
 private:

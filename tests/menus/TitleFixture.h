@@ -16,12 +16,11 @@
 #include "engine/Button.h"
 #include "engine/Device.h"
 #include "engine/Director.h"
-#include "engine/Label.h"
+#include "engine/text/Label.h"
 #include "engine/Node.h"
 #include "engine/TouchDispatcher.h"
 #include "engine/ads/Ads.h"
-#include "engine/host/DesktopHost.h"
-#include "engine/host/HostCalls.h"
+#include "GameHost.h"
 #include "BuildSettings.h"
 #include "menus/TitleScene.h"
 #include "platform/AdManager.h"
@@ -39,8 +38,7 @@ protected:
         shutDown();
         engine::Device::setLanguage(engine::Language::English);
         m_engine = std::make_unique<testsupport::HeadlessEngine>(width, height);
-        engine::host::unregisterAll();
-        engine::host::installDesktopHost({settings::kHostClass, settings::kAppVersion});
+        m_host = std::make_unique<GameHost>();
         if (!drawing) engine::Director::getInstance()->setRenderer(nullptr);
         m_app = std::make_unique<GameApplication>();
         ASSERT_TRUE(m_app->applicationDidFinishLaunching());
@@ -150,11 +148,12 @@ private:
         AdManager::destroyInstance();
         engine::ads::PluginManager::getInstance()->unloadAll();
         resetLocalizedStringCachesForTest();
-        engine::host::unregisterAll();
+        m_host.reset();
         m_engine.reset();
     }
 
     std::unique_ptr<testsupport::HeadlessEngine> m_engine;
+    std::unique_ptr<GameHost> m_host;
     std::unique_ptr<GameApplication> m_app;
     long m_frames = 0;
 };

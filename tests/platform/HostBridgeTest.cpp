@@ -4,9 +4,10 @@
 #include <vector>
 
 #include "BuildSettings.h"
+#include "GameHost.h"
 #include "TestSupport.h"
-#include "engine/host/DesktopHost.h"
-#include "engine/host/HostCalls.h"
+#include "app/LocalizedString.h"
+#include "engine/host/SimulatedHostCalls.h"
 #include "platform/AppVersion.h"
 #include "platform/GameCenter.h"
 #include "platform/GoogleAnalytics.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-namespace host = engine::host;
+namespace host_calls = engine::host;
 
 // "method(arg,arg)" for each host call, in order.
 std::vector<std::string> hostCalls(const testsupport::HeadlessEngine& engine) {
@@ -32,17 +33,32 @@ std::vector<std::string> hostCalls(const testsupport::HeadlessEngine& engine) {
     return calls;
 }
 
+// The game's helpers over a simulated host with only the methods a test
+// registers.
 class HostBridge : public ::testing::Test {
 protected:
-    void SetUp() override {
-        host::unregisterAll();
-        host::installDesktopHost({settings::kHostClass, settings::kAppVersion});
+    HostBridge() { host_calls::setCurrentHostCalls(&calls); }
+    ~HostBridge() override { host_calls::setCurrentHostCalls(nullptr); }
+    void TearDown() override { EXPECT_EQ(0, calls.liveLocalRefCount()); }
+
+    // Registers name(signature) on the game's host class, noting each call's arguments.
+    void probe(const char* name, const char* signature, std::string result = "") {
+        calls.registerStaticMethod(settings::kHostClass, name, signature,
+                                   [this, result](const std::vector<host_calls::HostValue>& args) {
+                                       std::vector<std::string> texts;
+                                       for (const auto& a : args) texts.push_back(a.text);
+                                       received.push_back(texts);
+                                       return result;
+                                   });
     }
-    void TearDown() override { host::unregisterAll(); }
+
     testsupport::HeadlessEngine engine;
+    host_calls::SimulatedHostCalls calls;
+    std::vector<std::vector<std::string>> received;
 };
 
 TEST_F(HostBridge, FacadesCallTheHostWithTheirArguments) {
+    GameHost host;  // the desktop host, as the program makes it
     GameCenter::login();  // nothing to do on this platform
     GameCenter::postScore(42);
     GameCenter::postAchievement(SCORE_50, 100);
@@ -52,7 +68,6 @@ TEST_F(HostBridge, FacadesCallTheHostWithTheirArguments) {
     GoogleAnalytics::sendScreen(MAIN);
     GoogleAnalytics::sendEvent(BUTTON, "", RANKING);
     EXPECT_EQ(settings::kAppVersion, AppVersion::getAppVersion());
-    EXPECT_EQ(0, host::liveLocalRefCount());
 
     const std::vector<std::string> expected = {
         "postScore(42)",
@@ -66,6 +81,8 @@ TEST_F(HostBridge, FacadesCallTheHostWithTheirArguments) {
 }
 
 TEST_F(HostBridge, AnalyticsNamesAndLabels) {
+    probe("sendScreen", "(Ljava/lang/String;)V");
+    probe("sendEvent", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V");
     const std::pair<AnalyticsScreenType, const char*> screens[] = {
         {TITLE, "タイトル"}, {MAIN, "しりとり"}, {RESULT, "リザルト"}, {static_cast<AnalyticsScreenType>(3), "タイトル"}};
     const std::pair<AnalyticsButtonLabelType, const char*> buttons[] = {
@@ -84,34 +101,34 @@ TEST_F(HostBridge, AnalyticsNamesAndLabels) {
     }
     GoogleAnalytics::sendEvent(static_cast<AnalyticsCategoryType>(1), "own", RANKING);  // dropped
     EXPECT_EQ(expected, hostCalls(engine));
-    EXPECT_EQ(0, host::liveLocalRefCount());
 }
 
-TEST_F(HostBridge, HelpersReleaseEveryReferenceAndPassResultsBack) {
-    std::vector<std::string> seen;
-    const std::string cls = settings::kHostClass;
-    host::registerStaticMethod(cls, "probeBool", "()Z", [](const std::vector<host::HostValue>&) { return "true"; });
-    host::registerStaticMethod(cls, "probeText", "()Ljava/lang/String;",
-                               [](const std::vector<host::HostValue>&) { return "ひらがな"; });
-    host::registerStaticMethod(cls, "probeString", "(Ljava/lang/String;)V",
-                               [&seen](const std::vector<host::HostValue>& a) {
-                                   seen.push_back(a.at(0).text);
-                                   return "";
-                               });
-    EXPECT_TRUE(helper::gamecenter::callStaticBoolMethod("probeBool"));
-    EXPECT_EQ("ひらがな", helper::appversion::callStaticVoidMethod("probeText"));
-    helper::gamecenter::callStaticVoidMethodWithString("probeString", "日本語");
-    helper::gamecenter::callStaticVoidMethodWithString("probeString", nullptr);
-    EXPECT_EQ((std::vector<std::string>{"日本語", ""}), seen);
-    EXPECT_EQ(0, host::liveLocalRefCount());
+TEST_F(HostBridge, EveryHelperPassesItsArgumentsAndResult) {
+    probe("v", "()V");
+    probe("b", "()Z", "true");
+    probe("s", "(Ljava/lang/String;)V");
+    probe("si", "(Ljava/lang/String;I)V");
+    probe("i", "(I)V");
+    probe("t", "()Ljava/lang/String;", "ひらがな");
+    probe("ss", "(Ljava/lang/String;Ljava/lang/String;)V");
 
-    // A known name under another signature is a different method: missing.
-    EXPECT_FALSE(helper::gamecenter::callStaticBoolMethod("postScore"));
+    helper::gamecenter::callStaticVoidMethod("v");
+    EXPECT_TRUE(helper::gamecenter::callStaticBoolMethod("b"));
+    helper::gamecenter::callStaticVoidMethodWithString("s", "日本語");
+    helper::gamecenter::callStaticVoidMethodWithString("s", nullptr);
+    helper::gamecenter::callStaticVoidMethodWithStringAndInt("si", "id", -7);
+    helper::gamecenter::callStaticScore("i", 2147483647);
+    EXPECT_EQ("ひらがな", helper::appversion::callStaticVoidMethod("t"));
+    helper::socialshare::callStaticVoidMethodWithStringAndString("ss", "a", "");
+
+    const std::vector<std::vector<std::string>> expected = {
+        {}, {}, {"日本語"}, {""}, {"id", "-7"}, {"2147483647"}, {}, {"a", ""}};
+    EXPECT_EQ(expected, received);
 }
 
 TEST_F(HostBridge, MissingMethodsGiveNeutralResults) {
-    host::unregisterAll();
-    engine.clearEvents();
+    // A known name under another signature is a different method: missing.
+    probe("postScore", "(Ljava/lang/String;)V");
     GameCenter::postScore(1);
     GameCenter::postAchievement(FIRST_PLAY, 100);
     EXPECT_FALSE(GameCenter::showScores());
@@ -124,11 +141,36 @@ TEST_F(HostBridge, MissingMethodsGiveNeutralResults) {
     SocialShare::postWithImage("m", "p");
     GoogleAnalytics::sendScreen(TITLE);
     GoogleAnalytics::sendEvent(BUTTON, "", SHARE);
-    helper::gamecenter::callStaticVoidMethod("nothing");
-    helper::gamecenter::callStaticVoidMethodWithString("nothing", "x");
+    helper::gamecenter::callStaticVoidMethod(nullptr);
 
+    // No host at all: the same.
+    host_calls::setCurrentHostCalls(nullptr);
+    GameCenter::postScore(1);
+    EXPECT_FALSE(GameCenter::showScores());
+    EXPECT_EQ("", AppVersion::getAppVersion());
+
+    EXPECT_TRUE(received.empty());
     EXPECT_TRUE(engine.events("host").empty());
-    EXPECT_EQ(0, host::liveLocalRefCount());
+}
+
+// The desktop host's words come from the game's strings files.
+TEST(GameHostTexts, EveryTextIsDefinedInBothLanguages) {
+    for (const char* language : {"ja", "en"}) {
+        SCOPED_TRACE(language);
+        testsupport::HeadlessEngine engine(640, 1136, std::string(SOLOCHAIN_SOURCE_DIR) + "/assets/Text/" + language +
+                                                          ".lproj");
+        resetLocalizedStringCachesForTest();
+        const host::HostTexts t = gameHostConfig().texts();
+        for (const std::string* text : {&t.rankingTitle, &t.noScores, &t.achievementsTitle, &t.close, &t.sharedAt,
+                                        &t.shareFailed, &t.messageCopied})
+            EXPECT_FALSE(text->empty());
+        ASSERT_EQ(t.achievements.size(), 5u);
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(t.achievements[i].id, settings::kAchievementIds[i]);
+            EXPECT_FALSE(t.achievements[i].title.empty()) << i;
+        }
+        resetLocalizedStringCachesForTest();
+    }
 }
 
 }  // namespace

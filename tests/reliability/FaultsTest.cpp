@@ -231,8 +231,9 @@ void writeGoodSettings(const fs::path& dataDir) {
 
 // A settings file cut short or not ours reads as empty and is kept aside;
 // the game plays, and its next flush writes a good file. Where nothing can
-// be written (the writable folder is a file, the temporary file's place is
-// taken by a folder) only the flushes fail, and the old file stays as it was.
+// be written (the writable folder is a file) only the flushes fail, and the
+// old file stays as it was. A folder at the old temporary file's name is
+// left alone: temporary files have names of their own.
 TEST(Faults, BrokenOrUnwritableSettings) {
     enum Kind { Junk, Cut, SettingsIsFolder, DataDirIsFile, TemporaryIsFolder };
     struct Case {
@@ -291,7 +292,8 @@ TEST(Faults, BrokenOrUnwritableSettings) {
             }
             case DataDirIsFile: EXPECT_EQ(before, readFile(game.dataDir)) << c.what; break;
             case TemporaryIsFolder:
-                EXPECT_EQ(before, readFile(settings)) << c.what << ": the old file changed";
+                EXPECT_NE(before, readFile(settings)) << c.what << ": not flushed";
+                EXPECT_NE(std::string::npos, readFile(settings).find("end ")) << c.what;
                 EXPECT_TRUE(fs::is_directory(game.dataDir / "settings.dat.tmp" / "inside")) << c.what;
                 break;
         }

@@ -27,8 +27,7 @@
 #include "engine/TextInput.h"
 #include "engine/TouchDispatcher.h"
 #include "engine/ads/Ads.h"
-#include "engine/host/DesktopHost.h"
-#include "engine/host/HostCalls.h"
+#include "GameHost.h"
 #include "game/MainScene.h"
 #include "platform/AdManager.h"
 #include "BuildSettings.h"
@@ -49,8 +48,6 @@ public:
         resetLocalizedStringCachesForTest();
         SqlHelper::destroyInstance();
         engine::setKeywordEndpointOverride("http://127.0.0.1:1/");
-        engine::host::unregisterAll();
-        engine::host::installDesktopHost({settings::kHostClass, settings::kAppVersion});
         writeDictionary(m_engine.dataDir().string() + "/dictionary_master.db", words);
         // Only what the load figures need: a log kept in memory would grow
         // with the game and blur the memory figure.
@@ -175,6 +172,7 @@ private:
     }
 
     testsupport::HeadlessEngine m_engine;
+    GameHost m_host;
     std::unique_ptr<GameApplication> m_app;
     engine::Renderer* m_renderer = nullptr;
     engine::Button* m_addWord = nullptr;  // owned by the scene, which lives as long as the game

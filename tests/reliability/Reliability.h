@@ -202,6 +202,9 @@ public:
         static const std::string s = "<stall>";
         return s;
     }
+    // An answer kept back until releaseHeld(), so that a test can hold a
+    // game at its lookup (wait-idle waits in real time) while others play.
+    static std::string later(const std::string& reply) { return laterMark() + reply; }
     using Answer = std::function<std::string(const std::string& target)>;
 
     explicit FakeKeywordServer(Answer answer) : m_answer(std::move(answer)) {
@@ -223,7 +226,31 @@ public:
         m_stop = true;
         m_thread.join();
         for (int fd : m_held) ::close(fd);
+        for (const auto& held : m_later) ::close(held.first);
         ::close(m_listen);
+    }
+    size_t heldCount() const {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_later.size();
+    }
+    // Waits (at most limit) until count answers are held back.
+    bool waitForHeld(size_t count, std::chrono::milliseconds limit) const {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (heldCount() < count) {
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return true;
+    }
+    // Sends the held answers; from now on nothing is held.
+    void releaseHeld() {
+        std::vector<std::pair<int, std::string>> held;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_released = true;
+            held.swap(m_later);
+        }
+        for (const auto& h : held) reply(h.first, h.second);
     }
     int port() const { return m_port; }
     std::string endpoint() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/"; }
@@ -286,19 +313,36 @@ private:
             std::lock_guard<std::mutex> lock(m_mutex);
             m_targets.push_back(target);
         }
-        const std::string reply = m_answer(target);
-        if (reply == stall()) {
+        const std::string answer = m_answer(target);
+        if (answer == stall()) {
             m_held.push_back(fd);  // never answered; closed when the server goes
             return;
         }
+        if (answer.compare(0, laterMark().size(), laterMark()) == 0) {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (!m_released) {
+                m_later.emplace_back(fd, answer.substr(laterMark().size()));
+                return;
+            }
+            lock.unlock();
+            reply(fd, answer.substr(laterMark().size()));
+            return;
+        }
+        reply(fd, answer);
+    }
+    static void reply(int fd, const std::string& answer) {
         size_t sent = 0;
-        while (sent < reply.size()) {
-            const ssize_t n = ::send(fd, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);
+        while (sent < answer.size()) {
+            const ssize_t n = ::send(fd, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
             if (n <= 0) break;  // the client gave up (a body over its cap)
             sent += static_cast<size_t>(n);
         }
         ::shutdown(fd, SHUT_WR);
         ::close(fd);
+    }
+    static const std::string& laterMark() {
+        static const std::string s = "<later>";
+        return s;
     }
 
     Answer m_answer;
@@ -307,6 +351,8 @@ private:
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
     std::vector<int> m_held;
+    std::vector<std::pair<int, std::string>> m_later;
+    bool m_released = false;
     mutable std::mutex m_mutex;
     std::vector<std::string> m_targets;
 };

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Director.h"
+#include "engine/text/Label.h"
 #include "engine/Node.h"
 #include "engine/Touch.h"
 #include "engine/TouchDispatcher.h"
@@ -27,6 +28,19 @@ inline bool overlayShows(const std::string& text) {
     for (const auto& t : overlayTexts())
         if (t == text) return true;
     return false;
+}
+
+inline const engine::Label* findLabel(const engine::Node* node, const std::string& text) {
+    if (auto* label = dynamic_cast<const engine::Label*>(node))
+        if (label->getString() == text) return label;
+    for (const engine::Node* child : node->getChildren())
+        if (const engine::Label* found = findLabel(child, text)) return found;
+    return nullptr;
+}
+
+// The overlay's label showing exactly text, or null.
+inline const engine::Label* overlayLabel(const std::string& text) {
+    return findLabel(engine::Director::getInstance()->getOverlay(), text);
 }
 
 inline engine::Node* overlayChild(const std::string& name) {

@@ -5,7 +5,7 @@
 
 #include "WidgetFixture.h"
 #include "engine/EditBox.h"
-#include "engine/Label.h"
+#include "engine/text/Label.h"
 #include "engine/TextInput.h"
 
 using namespace engine;

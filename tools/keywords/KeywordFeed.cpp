@@ -4,41 +4,68 @@
 
 namespace KeywordFeed {
 
+namespace {
+
+// The length of the character that starts at s[i] when it is well-formed
+// UTF-8 of a character XML 1.0 allows; 0 otherwise.
+size_t acceptableLength(const unsigned char* s, size_t n, size_t i) {
+    const unsigned char b = s[i];
+    char32_t cp;
+    size_t len;
+    if (b < 0x80) {
+        cp = b;
+        len = 1;
+    } else if (b >= 0xC2 && b <= 0xDF) {
+        cp = b & 0x1F;
+        len = 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        cp = b & 0x0F;
+        len = 3;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        cp = b & 0x07;
+        len = 4;
+    } else {
+        return 0; // continuation byte, C0/C1 overlong lead, or past U+10FFFF
+    }
+    if (i + len > n) return 0;
+    for (size_t k = 1; k < len; ++k) {
+        if ((s[i + k] & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (s[i + k] & 0x3F);
+    }
+    if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF))) return 0;
+    if (cp >= 0xD800 && cp <= 0xDFFF) return 0;
+    const bool xmlChar = cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF) ||
+                         (cp >= 0xE000 && cp <= 0xFFFD) || cp >= 0x10000;
+    return xmlChar ? len : 0;
+}
+
+} // namespace
+
 bool isAcceptableWord(const std::string& word) {
     const auto* s = reinterpret_cast<const unsigned char*>(word.data());
-    const size_t n = word.size();
-    for (size_t i = 0; i < n;) {
-        const unsigned char b = s[i];
-        char32_t cp;
-        size_t len;
-        if (b < 0x80) {
-            cp = b;
-            len = 1;
-        } else if (b >= 0xC2 && b <= 0xDF) {
-            cp = b & 0x1F;
-            len = 2;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            cp = b & 0x0F;
-            len = 3;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            cp = b & 0x07;
-            len = 4;
-        } else {
-            return false; // continuation byte, C0/C1 overlong lead, or past U+10FFFF
-        }
-        if (i + len > n) return false;
-        for (size_t k = 1; k < len; ++k) {
-            if ((s[i + k] & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (s[i + k] & 0x3F);
-        }
-        if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF))) return false;
-        if (cp >= 0xD800 && cp <= 0xDFFF) return false;
-        const bool xmlChar = cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF) ||
-                             (cp >= 0xE000 && cp <= 0xFFFD) || cp >= 0x10000;
-        if (!xmlChar) return false;
+    for (size_t i = 0; i < word.size();) {
+        const size_t len = acceptableLength(s, word.size(), i);
+        if (len == 0) return false;
         i += len;
     }
     return true;
+}
+
+std::string repaired(const std::string& word) {
+    const auto* s = reinterpret_cast<const unsigned char*>(word.data());
+    std::string out;
+    out.reserve(word.size() + 8);
+    for (size_t i = 0; i < word.size();) {
+        const size_t len = acceptableLength(s, word.size(), i);
+        if (len == 0) {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        } else {
+            out.append(word, i, len);
+            i += len;
+        }
+    }
+    return out;
 }
 
 std::string xmlEscape(const std::string& text) {

@@ -11,6 +11,11 @@ namespace KeywordFeed {
 // surrogates) of characters that XML 1.0 allows.
 bool isAcceptableWord(const std::string& word);
 
+// The word with every byte that cannot start an acceptable character
+// replaced by U+FFFD, so that a word no dictionary can hold still gets a
+// well-formed (empty) answer.
+std::string repaired(const std::string& word);
+
 // Escapes the five markup characters, and tab, line feed and carriage return
 // as character references, so every element stays on one line.
 std::string xmlEscape(const std::string& text);

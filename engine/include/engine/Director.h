@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Geometry.h"
+#include "engine/core/Geometry.h"
 
 namespace engine {
 

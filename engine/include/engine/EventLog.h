@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Value.h"
+#include "engine/core/Value.h"
 
 namespace engine {
 

@@ -23,7 +23,8 @@ public:
     bool isFileExist(const std::string& path) const;
     // Whole file as bytes; empty when missing or unreadable.
     std::string getDataFromFile(const std::string& path) const;
-    // Writes all bytes; false on any error.
+    // Replaces the file with all bytes at once (see safefiles::replaceFile);
+    // false on any error, and then the file is as it was.
     bool writeDataToFile(const std::string& data, const std::string& path) const;
 
     // Ends with '/'. Created on first use.

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <map>
 #include <string>
 
@@ -7,9 +8,16 @@ namespace engine {
 // Typed key-value store kept in one file ("settings.dat") in the writable
 // folder. Values live in memory; flush() writes them atomically (temporary
 // file, fsync, rename), so a crash leaves the old or the new file, never a
-// broken one. A broken or unreadable file reads as empty and is moved aside
-// ("settings.dat.broken") before the next successful flush replaces it.
-// Every set and flush is recorded in the event log.
+// broken one. A broken or unreadable file (or anything but a regular file)
+// reads as empty and is moved aside ("settings.dat.broken") before the next
+// successful flush replaces it. Every set and flush is recorded in the
+// event log.
+//
+// Several processes may share the file (two windows of the game). A flush
+// holds a lock ("settings.dat.lock") while it reads the file again, merges
+// and writes: keys this process did not change take the file's values; a
+// key it changed goes through the key's merge rule when it has one, and
+// otherwise keeps this process's value (the later change wins).
 class Settings {
 public:
     static Settings* getInstance();
@@ -27,20 +35,44 @@ public:
     bool hasKey(const std::string& key);
     // Returns false when the file could not be written; memory keeps the values.
     bool flush();
+    // Takes in what other processes have flushed since this one last read
+    // or wrote the file, merged as a flush merges; writes nothing.
+    void refresh();
+
+    // Called for a key this process changed: base is the value it last read
+    // from the file, theirs the file's value now. Text forms: an int's
+    // decimal digits, a bool's "0" or "1", a string's bytes; "" for an
+    // absent value. Returns the value to keep.
+    using MergeRule =
+        std::function<std::string(const std::string& base, const std::string& mine, const std::string& theirs)>;
+    void setMergeRule(const std::string& key, MergeRule rule);
 
     std::string getFilePath() const;
 
 private:
-    void load();
     struct Entry {
         char type;  // 'b', 'i' or 's'
         std::string text;
+        bool operator==(const Entry& o) const { return type == o.type && text == o.text; }
     };
+    using Entries = std::map<std::string, Entry>;
+    enum class FileState { Missing, Read, Broken };
+
+    void load();
+    FileState readFile(Entries& out) const;
+    // Merges the file's entries into memory; they become the new base.
+    void mergeFromFile(const Entries& theirs);
+    // Lock, read the file again and merge; the state of the file.
+    FileState takeInFile();
+
     bool m_loaded = false;
     // The file on disk could not be read; it is moved aside by the next
     // successful flush.
     bool m_broken = false;
-    std::map<std::string, Entry> m_entries;
+    Entries m_entries;
+    // The file's entries as this process last read or wrote them.
+    Entries m_base;
+    std::map<std::string, MergeRule> m_rules;
 };
 
 }  // namespace engine

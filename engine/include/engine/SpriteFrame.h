@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Geometry.h"
+#include "engine/core/Geometry.h"
 #include "engine/Object.h"
 
 namespace engine {

@@ -1,7 +1,7 @@
 #pragma once
 #include <functional>
 
-#include "engine/Geometry.h"
+#include "engine/core/Geometry.h"
 #include "engine/Object.h"
 
 namespace engine {

@@ -2,7 +2,7 @@
 #include <map>
 #include <vector>
 
-#include "engine/Geometry.h"
+#include "engine/core/Geometry.h"
 #include "engine/Touch.h"
 
 namespace engine {

@@ -8,10 +8,11 @@
 
 #include "engine/Director.h"
 #include "engine/EventLog.h"
-#include "engine/Label.h"
+#include "engine/text/Label.h"
 #include "engine/Node.h"
-#include "engine/Value.h"
-#include "host/ModalOverlay.h"
+#include "engine/core/Value.h"
+#include "engine/host/ModalOverlay.h"
+#include "engine/host/Overlay.h"
 
 namespace engine {
 namespace ads {
@@ -31,6 +32,13 @@ constexpr int kPlaceholderZ = 900;
 constexpr int kInterstitialTouchPriority = -100;
 
 bool s_placeholders = false;
+std::string s_placeholderFont;
+
+// The ad views' sizes are those of a phone screen 640 units wide.
+float phoneScale() {
+    const Size win = Director::getInstance()->getWinSize();
+    return win.width > 0 ? win.width / 640.0f : 1.0f;
+}
 
 // Keys and secrets never reach the log: only whether one was given.
 Value secret(const char* value) { return Value(value && *value ? "<set>" : "<empty>"); }
@@ -66,15 +74,16 @@ Node* makeBox(const Size& size, const std::string& caption, const Color4& color)
     ColorLayer* fill = ColorLayer::create(color);
     fill->setContentSize(size);
     box->addChild(fill);
-    const float s = overlayui::designScale();
-    box->addChild(overlayui::makeLabel(caption, std::max(14.0f, std::min(size.height * 0.4f, 32 * s)),
-                                       Color4(255, 255, 255, 255), Vec2(0.5f, 0.5f),
-                                       Vec2(size.width / 2, size.height / 2)));
+    const float s = phoneScale();
+    Label* label = Label::create(caption, s_placeholderFont, std::max(14.0f, std::min(size.height * 0.4f, 32 * s)));
+    label->setTextColor(Color4(255, 255, 255, 255));
+    label->setPosition(size.width / 2, size.height / 2);
+    box->addChild(label);
     return box;
 }
 
 void showBannerBox(int position) {
-    const float s = overlayui::designScale();
+    const float s = phoneScale();
     const Size win = Director::getInstance()->getWinSize();
     Size size(320 * s, 50 * s);
     float x = (win.width - size.width) / 2, y = 0;
@@ -84,23 +93,23 @@ void showBannerBox(int position) {
     if (position == PosTopRight || position == PosBottomRight) x = win.width - size.width;
     Node* box = makeBox(size, "Banner ad", Color4(60, 110, 200, 220));
     box->setPosition(x, y);
-    overlayui::addToOverlay(box, kBannerName, kPlaceholderZ);
+    overlay::add(box, kBannerName, kPlaceholderZ);
 }
 
 void showIconBox(float y) {
-    const float s = overlayui::designScale();
+    const float s = phoneScale();
     const Size win = Director::getInstance()->getWinSize();
     Size size(560 * s, 120 * s);
     Node* box = makeBox(size, "Icon ads", Color4(60, 160, 90, 220));
     box->setPosition((win.width - size.width) / 2, y - size.height / 2);
-    overlayui::addToOverlay(box, kIconsName, kPlaceholderZ);
+    overlay::add(box, kIconsName, kPlaceholderZ);
 }
 
 void showInterstitialBox() {
     const Size win = Director::getInstance()->getWinSize();
     ModalOverlay* modal = ModalOverlay::create(kInterstitialTouchPriority);
     modal->addChild(makeBox(win, "Interstitial (tap to close)", Color4(120, 60, 160, 235)));
-    overlayui::addToOverlay(modal, kInterstitialName, kPlaceholderZ + 1);
+    overlay::add(modal, kInterstitialName, kPlaceholderZ + 1);
 }
 
 // --- module state (what the real views would be doing)
@@ -123,8 +132,8 @@ public:
     void configDeveloperInfo(const StringMap& info) override {
         record(kAdmob, "configDeveloperInfo", {mapArg(info)});
     }
+    // No results are ever reported on the desktop: the listener is only noted.
     void setAdsListener(AdsListener* listener) override {
-        m_listener = listener;
         record(kAdmob, "setAdsListener", {Value(listener ? "<set>" : "<none>")});
     }
     void showAds(const StringMap& info, int position) override {
@@ -133,7 +142,7 @@ public:
     }
     void hideAds(const StringMap& info) override {
         record(kAdmob, "hideAds", {mapArg(info)});
-        overlayui::removeFromOverlay(kBannerName);
+        overlay::remove(kBannerName);
     }
     void showInterstitial() override {
         record(kAdmob, "showInterstitial");
@@ -144,7 +153,6 @@ public:
 
 private:
     std::string m_name = kAdmob;
-    AdsListener* m_listener = nullptr;  // not owned; no results are ever reported on the desktop
 };
 
 std::map<std::string, std::unique_ptr<AdsPlugin>>& plugins() {
@@ -170,12 +178,13 @@ AdsPlugin* PluginManager::loadPlugin(const std::string& name) {
 void PluginManager::unloadAll() {
     plugins().clear();
     modules() = ModuleState();
-    overlayui::removeFromOverlay(kBannerName);
-    overlayui::removeFromOverlay(kIconsName);
-    overlayui::removeFromOverlay(kInterstitialName);
+    overlay::remove(kBannerName);
+    overlay::remove(kIconsName);
+    overlay::remove(kInterstitialName);
 }
 
 void setPlaceholdersEnabled(bool enabled) { s_placeholders = enabled; }
+void setPlaceholderFont(const std::string& fontFile) { s_placeholderFont = fontFile; }
 bool placeholdersEnabled() { return s_placeholders; }
 
 }  // namespace ads
@@ -215,7 +224,7 @@ void NendIconModule::pause() {
 
 void NendIconModule::hideNADIconView() {
     record(ads::kIconModule, "hideNADIconView");
-    overlayui::removeFromOverlay(ads::kIconsName);
+    overlay::remove(ads::kIconsName);
 }
 
 void NendInterstitialModule::createNADInterstitial(const char* apiKey, const char* spotId) {
@@ -230,7 +239,7 @@ void NendInterstitialModule::showNADInterstitialView() {
 
 void NendInterstitialModule::dismissNADInterstitialView() {
     record(ads::kInterstitialModule, "dismissNADInterstitialView");
-    overlayui::removeFromOverlay(ads::kInterstitialName);
+    overlay::remove(ads::kInterstitialName);
 }
 
 void ImobileModule::registerSpotInline(const char* publisherId, const char* mediaId, const char* spotId) {

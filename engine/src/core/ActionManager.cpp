@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/Action.h"
 #include "engine/Node.h"
+#include "engine/actions/Action.h"
 
 namespace engine {
 
@@ -18,7 +18,7 @@ void ActionManager::addAction(Action* action, Node* target) {
     for (const auto& e : m_entries)
         if (!e.removed && e.action == action) return;  // already running
     action->retain();
-    action->startWithTarget(target);
+    action->start(target);
     m_entries.push_back({action, target, false});
 }
 
@@ -66,7 +66,7 @@ void ActionManager::update(float dt) {
         Action* action = m_entries[i].action;
         Node* target = m_entries[i].target;
         if (!target->isRunning()) continue;
-        // The step may remove the target from the tree (RemoveSelf, a
+        // The step may remove the target from the tree (RemoveFromParent, a
         // callback); it stays alive until the step is over.
         target->retain();
         action->step(dt);

@@ -34,19 +34,6 @@ void appendValue(std::string& out, const Value& v) {
         out += ']';
         break;
     }
-    case Value::Type::Map: {
-        out += '{';
-        bool first = true;
-        for (const auto& item : v.asValueMap()) {
-            if (!first) out += ',';
-            first = false;
-            out += EventLog::jsonString(item.first);
-            out += ':';
-            appendValue(out, item.second);
-        }
-        out += '}';
-        break;
-    }
     }
 }
 

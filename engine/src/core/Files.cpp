@@ -4,11 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "engine/SafeFiles.h"
 
 namespace engine {
 
@@ -79,21 +78,16 @@ bool Files::isFileExist(const std::string& path) const { return !fullPathForFile
 
 std::string Files::getDataFromFile(const std::string& path) const {
     const std::string full = fullPathForFilename(path);
-    if (full.empty()) return {};
-    std::ifstream in(full, std::ios::binary);
-    if (!in) return {};
-    std::ostringstream data;
-    data << in.rdbuf();
-    if (in.bad()) return {};
-    return data.str();
+    std::string data;
+    // Resources may be linked in; only what they point at must be a regular file.
+    if (full.empty() || safefiles::readRegularFile(full, data, safefiles::kNoLimit, safefiles::Links::Follow) !=
+                            safefiles::ReadStatus::Ok)
+        return {};
+    return data;
 }
 
 bool Files::writeDataToFile(const std::string& data, const std::string& path) const {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    const bool written = data.empty() || std::fwrite(data.data(), 1, data.size(), f) == data.size();
-    const bool closed = std::fclose(f) == 0;
-    return written && closed;
+    return safefiles::replaceFile(path, data);
 }
 
 std::string Files::getWritablePath() const {

@@ -1,8 +1,26 @@
-#include "engine/Geometry.h"
+#include "engine/core/Geometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
+
+Rect boundingBox(const Vec2 corners[4]) {
+    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
+    for (int i = 1; i < 4; ++i) {
+        minX = std::min(minX, corners[i].x);
+        maxX = std::max(maxX, corners[i].x);
+        minY = std::min(minY, corners[i].y);
+        maxY = std::max(maxY, corners[i].y);
+    }
+    return Rect(minX, minY, maxX - minX, maxY - minY);
+}
+
+Rect Transform::applyToRect(const Rect& r) const {
+    const Vec2 corners[4] = {apply({r.minX(), r.minY()}), apply({r.maxX(), r.minY()}), apply({r.maxX(), r.maxY()}),
+                             apply({r.minX(), r.maxY()})};
+    return boundingBox(corners);
+}
 
 Transform Transform::rotation(float degrees) {
     // Clockwise on screen with y up is a negative mathematical angle.

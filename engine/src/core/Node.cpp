@@ -3,28 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Action.h"
 #include "engine/ActionManager.h"
 #include "engine/Director.h"
 #include "engine/Renderer.h"
 #include "engine/Scheduler.h"
 #include "engine/TouchDispatcher.h"
+#include "engine/actions/Action.h"
 
 namespace engine {
 
 namespace {
-Rect boundsOf(const Transform& t, const Size& size) {
-    const Vec2 corners[4] = {t.apply({0, 0}), t.apply({size.width, 0}), t.apply({size.width, size.height}),
-                             t.apply({0, size.height})};
-    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
-    for (const Vec2& c : corners) {
-        minX = std::min(minX, c.x);
-        maxX = std::max(maxX, c.x);
-        minY = std::min(minY, c.y);
-        maxY = std::max(maxY, c.y);
-    }
-    return Rect(minX, minY, maxX - minX, maxY - minY);
-}
+Rect boundsOf(const Transform& t, const Size& size) { return t.applyToRect(Rect(Vec2(), size)); }
 }  // namespace
 
 Node* Node::create() { return createAutoreleased<Node>(); }

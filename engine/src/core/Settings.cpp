@@ -1,16 +1,15 @@
 #include "engine/Settings.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "engine/EventLog.h"
+#include "engine/FileLock.h"
 #include "engine/Files.h"
+#include "engine/SafeFiles.h"
 
 namespace engine {
 
@@ -61,26 +60,11 @@ bool isIntText(const std::string& s) {
     return errno == 0 && *end == '\0' && v >= INT32_MIN && v <= INT32_MAX;
 }
 
-bool writeAll(int fd, const std::string& data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Makes a rename in dir durable.
-void syncDirectory(const std::string& dir) {
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
+// A settings file is a few hundred bytes; anything this large is not ours.
+constexpr size_t kMaxFileBytes = 16u << 20;
+// A holder of the lock that never lets go (a stopped process) costs this
+// much once per flush, not a hang.
+constexpr std::chrono::milliseconds kLockWait{1000};
 
 std::string boolText(bool v) { return v ? "1" : "0"; }
 }  // namespace
@@ -95,67 +79,111 @@ void Settings::reset() {
     s->m_loaded = false;
     s->m_broken = false;
     s->m_entries.clear();
+    s->m_base.clear();
 }
 
 std::string Settings::getFilePath() const { return Files::getInstance()->getWritablePath() + "settings.dat"; }
 
+Settings::FileState Settings::readFile(Entries& parsed) const {
+    parsed.clear();
+    std::string data;
+    switch (safefiles::readRegularFile(getFilePath(), data, kMaxFileBytes)) {
+        case safefiles::ReadStatus::Ok: break;
+        case safefiles::ReadStatus::Missing: return FileState::Missing;  // a fresh install
+        default: return FileState::Broken;
+    }
+
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < data.size()) {
+        const size_t nl = data.find('\n', start);
+        if (nl == std::string::npos) break;  // every line ends with '\n'
+        lines.push_back(data.substr(start, nl - start));
+        start = nl + 1;
+    }
+    bool ok = start == data.size() && lines.size() >= 2 && lines.front() == kHeader;
+    for (size_t i = 1; ok && i + 1 < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        const size_t sep = line.find(' ', 2);
+        if (line.size() < 2 || line[1] != ' ' || sep == std::string::npos) {
+            ok = false;
+            break;
+        }
+        Entry e{line[0], {}};
+        std::string key;
+        if (!fromHex(line.substr(2, sep - 2), key) || !fromHex(line.substr(sep + 1), e.text)) {
+            ok = false;
+            break;
+        }
+        if (e.type == 'b')
+            ok = e.text == "0" || e.text == "1";
+        else if (e.type == 'i')
+            ok = isIntText(e.text);
+        else
+            ok = e.type == 's';
+        if (ok) parsed[key] = std::move(e);
+    }
+    if (ok) ok = lines.back() == "end " + std::to_string(lines.size() - 2) && parsed.size() == lines.size() - 2;
+    if (!ok) parsed.clear();
+    return ok ? FileState::Read : FileState::Broken;
+}
+
 void Settings::load() {
     if (m_loaded) return;
     m_loaded = true;
-    m_broken = false;
-    m_entries.clear();
-
-    const std::string path = getFilePath();
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0) return;  // no file yet: a fresh install
-
-    std::map<std::string, Entry> parsed;
-    bool ok = false;
-    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-        std::string data;
-        char buf[65536];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
-        const bool readError = std::ferror(f) != 0;
-        std::fclose(f);
-
-        std::vector<std::string> lines;
-        size_t start = 0;
-        while (start < data.size()) {
-            const size_t nl = data.find('\n', start);
-            if (nl == std::string::npos) break;  // every line ends with '\n'
-            lines.push_back(data.substr(start, nl - start));
-            start = nl + 1;
-        }
-        ok = !readError && start == data.size() && lines.size() >= 2 && lines.front() == kHeader;
-        for (size_t i = 1; ok && i + 1 < lines.size(); ++i) {
-            const std::string& line = lines[i];
-            const size_t sep = line.find(' ', 2);
-            if (line.size() < 2 || line[1] != ' ' || sep == std::string::npos) {
-                ok = false;
-                break;
-            }
-            Entry e{line[0], {}};
-            std::string key;
-            if (!fromHex(line.substr(2, sep - 2), key) || !fromHex(line.substr(sep + 1), e.text)) {
-                ok = false;
-                break;
-            }
-            if (e.type == 'b')
-                ok = e.text == "0" || e.text == "1";
-            else if (e.type == 'i')
-                ok = isIntText(e.text);
-            else
-                ok = e.type == 's';
-            if (ok) parsed[key] = std::move(e);
-        }
-        if (ok) ok = lines.back() == "end " + std::to_string(lines.size() - 2) && parsed.size() == lines.size() - 2;
-    }
-    if (ok)
-        m_entries = std::move(parsed);
-    else
-        m_broken = true;  // unreadable or not ours: read as empty, keep it for now
+    // Unreadable or not ours: read as empty, kept for now.
+    m_broken = readFile(m_entries) == FileState::Broken;
+    m_base = m_entries;
 }
+
+void Settings::mergeFromFile(const Entries& theirs) {
+    std::map<std::string, bool> keys;
+    for (const Entries* side : std::initializer_list<const Entries*>{&m_entries, &m_base, &theirs})
+        for (const auto& item : *side) keys[item.first] = true;
+    auto find = [](const Entries& in, const std::string& key) -> const Entry* {
+        auto it = in.find(key);
+        return it == in.end() ? nullptr : &it->second;
+    };
+    auto same = [](const Entry* a, const Entry* b) { return a == b || (a && b && *a == *b); };
+
+    Entries merged;
+    for (const auto& item : keys) {
+        const std::string& key = item.first;
+        const Entry* mine = find(m_entries, key);
+        const Entry* base = find(m_base, key);
+        const Entry* other = find(theirs, key);
+        const bool mineChanged = !same(mine, base);
+        // A key with a rule always goes through it once this process changed
+        // it: its change may rest on a value read before the other's flush.
+        auto rule = m_rules.find(key);
+        if (mineChanged && mine && rule != m_rules.end()) {
+            merged[key] = Entry{mine->type, rule->second(base ? base->text : "", mine->text, other ? other->text : "")};
+            continue;
+        }
+        const Entry* kept = mineChanged ? mine : other;  // without a rule the later change wins
+        if (kept) merged[key] = *kept;
+    }
+    m_entries = std::move(merged);
+    m_base = theirs;
+}
+
+Settings::FileState Settings::takeInFile() {
+    Entries theirs;
+    const FileState state = readFile(theirs);
+    // A missing or broken file says nothing of what others wrote: memory
+    // stands as it is.
+    if (state == FileState::Read) mergeFromFile(theirs);
+    if (state == FileState::Broken) m_broken = true;
+    return state;
+}
+
+void Settings::refresh() {
+    load();
+    FileLock lock(getFilePath() + ".lock", FileLock::Mode::Shared, kLockWait);
+    takeInFile();
+}
+
+void Settings::setMergeRule(const std::string& key, MergeRule rule) { m_rules[key] = std::move(rule); }
 
 bool Settings::getBool(const std::string& key, bool defaultValue) {
     load();
@@ -207,6 +235,12 @@ bool Settings::flush() {
     load();
     EventLog::record("settings", {{"op", Value("flush")}});
 
+    const std::string path = getFilePath();
+    FileLock lock(path + ".lock", FileLock::Mode::Exclusive, kLockWait);
+    takeInFile();
+    // Left by a writer killed mid-flush; no one else writes while we hold the lock.
+    if (lock.held()) safefiles::removeLeftovers(path);
+
     std::string data = kHeader;
     data += '\n';
     for (const auto& item : m_entries) {
@@ -219,31 +253,15 @@ bool Settings::flush() {
     }
     data += "end " + std::to_string(m_entries.size()) + "\n";
 
-    const std::string dir = Files::getInstance()->getWritablePath();
-    const std::string path = getFilePath();
-    const std::string temp = path + ".tmp";
-
-    // The old file stays in place until the new one is complete on disk.
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    const bool written = writeAll(fd, data) && ::fsync(fd) == 0;
-    if (::close(fd) != 0 || !written) {
-        ::unlink(temp.c_str());
-        return false;
-    }
     if (m_broken) {
-        // Keep the unreadable file for whoever wants to look at it.
-        if (::rename(path.c_str(), (path + ".broken").c_str()) != 0 && errno != ENOENT) {
-            ::unlink(temp.c_str());
-            return false;
-        }
+        // Keep the unreadable file (or whatever sits there) for whoever wants
+        // to look at it; a link is moved, not followed.
+        if (::rename(path.c_str(), (path + ".broken").c_str()) != 0 && errno != ENOENT) return false;
     }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    syncDirectory(dir);
+    // The old file stays in place until the new one is complete on disk.
+    if (!safefiles::replaceFile(path, data)) return false;
     m_broken = false;
+    m_base = m_entries;
     return true;
 }
 

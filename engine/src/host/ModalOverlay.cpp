@@ -1,8 +1,6 @@
-#include "host/ModalOverlay.h"
+#include "engine/host/ModalOverlay.h"
 
 #include "engine/Director.h"
-#include "engine/Files.h"
-#include "engine/Label.h"
 #include "engine/Touch.h"
 #include "engine/TouchDispatcher.h"
 
@@ -12,36 +10,31 @@ ModalOverlay* ModalOverlay::create(int touchPriority) { return createAutorelease
 
 bool ModalOverlay::init(int touchPriority) {
     m_priority = touchPriority;
-    m_self = std::make_shared<ModalOverlay*>(this);
     setContentSize(Director::getInstance()->getWinSize());
     return true;
 }
 
 ModalOverlay::~ModalOverlay() {
-    if (m_self) *m_self = nullptr;
-    if (m_listener) {
-        // Already detached from any dispatcher by onExit, or the dispatcher is
-        // gone with a reset director; only our reference is left.
-        m_listener->release();
-        m_listener = nullptr;
-    }
+    // onExit unregistered the listener already, or the director that holds
+    // the dispatcher is being torn down and must not be asked: the listener
+    // only loses its handlers and our reference.
+    if (!m_listener) return;
+    m_listener->onBegan = nullptr;
+    m_listener->onEnded = nullptr;
+    m_listener->release();
 }
 
 void ModalOverlay::onEnter() {
     Node::onEnter();
-    if (m_listener) return;
+    if (m_listener || m_closed) return;
     m_listener = TouchListener::create();
     m_listener->retain();
     m_listener->setSwallowTouches(true);
-    std::weak_ptr<ModalOverlay*> self = m_self;
-    m_listener->onBegan = [self](Touch*, TouchEvent*) {
-        auto p = self.lock();
-        return p && *p;
-    };
-    m_listener->onEnded = [self](Touch*, TouchEvent*) {
-        auto p = self.lock();
-        if (p && *p) (*p)->close();
-    };
+    // The listener is unregistered when this node leaves the scene graph
+    // (onExit or close), and the dispatcher asks no removed listener again,
+    // so the handlers never see a dead overlay.
+    m_listener->onBegan = [](Touch*, TouchEvent*) { return true; };
+    m_listener->onEnded = [this](Touch*, TouchEvent*) { close(); };
     Director::getInstance()->getTouchDispatcher()->addListenerWithFixedPriority(m_listener, m_priority);
 }
 
@@ -52,16 +45,17 @@ void ModalOverlay::onExit() {
 
 void ModalOverlay::unregister() {
     if (!m_listener) return;
-    TouchListener* l = m_listener;
+    TouchListener* listener = m_listener;
     m_listener = nullptr;
-    Director::getInstance()->getTouchDispatcher()->removeListener(l);
+    Director::getInstance()->getTouchDispatcher()->removeListener(listener);
     // Released at the end of the frame: we may be inside this listener's own
     // handler right now.
-    l->autorelease();
+    listener->autorelease();
 }
 
 void ModalOverlay::close() {
-    if (m_self && !*m_self) return;
+    if (m_closed) return;
+    m_closed = true;
     // Lives to the end of the frame even if the parent held the last reference.
     retain();
     autorelease();
@@ -71,52 +65,5 @@ void ModalOverlay::close() {
     unregister();
     removeFromParent();
 }
-
-namespace overlayui {
-
-float designScale() {
-    Size win = Director::getInstance()->getWinSize();
-    return win.width > 0 ? win.width / 640.0f : 1.0f;
-}
-
-std::string fontPath() {
-    static const char* const kFont = "mgenplus-2m-medium.ttf";
-    std::string path = Files::getInstance()->fullPathForFilename(kFont);
-    return path.empty() ? kFont : path;
-}
-
-Label* makeLabel(const std::string& text, float size, const Color4& color, const Vec2& anchor,
-                 const Vec2& position) {
-    Label* label = Label::createWithTTF(text, fontPath(), size);
-    label->setTextColor(color);
-    label->setAnchorPoint(anchor);
-    label->setPosition(position);
-    return label;
-}
-
-Node* findInOverlay(const std::string& name) {
-    for (Node* child : Director::getInstance()->getOverlay()->getChildren())
-        if (child->getName() == name) return child;
-    return nullptr;
-}
-
-void removeFromOverlay(const std::string& name) {
-    while (Node* n = findInOverlay(name)) {
-        if (auto* modal = dynamic_cast<ModalOverlay*>(n)) {
-            modal->setOnClose(nullptr);
-            modal->close();
-        } else {
-            n->removeFromParent();
-        }
-    }
-}
-
-void addToOverlay(Node* node, const std::string& name, int z) {
-    removeFromOverlay(name);
-    node->setName(name);
-    Director::getInstance()->getOverlay()->addChild(node, z);
-}
-
-}  // namespace overlayui
 
 }  // namespace engine

@@ -14,7 +14,7 @@
 #include "engine/EventLog.h"
 #include "engine/Files.h"
 #include "engine/Scheduler.h"
-#include "engine/Value.h"
+#include "engine/core/Value.h"
 
 namespace engine {
 

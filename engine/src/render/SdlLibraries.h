@@ -5,8 +5,6 @@
 namespace engine {
 namespace render {
 
-// TTF_Init once; false when it failed (text then measures and draws nothing).
-bool ensureTtf();
 // IMG_Init for PNG and JPEG once; IMG_Load works without it, but the savers need it.
 void ensureImage();
 

@@ -16,17 +16,6 @@ float contentScale() {
     return f > 0 ? f : 1.0f;
 }
 
-Rect worldBounds(const Vec2 c[4]) {
-    float minX = c[0].x, maxX = c[0].x, minY = c[0].y, maxY = c[0].y;
-    for (int i = 1; i < 4; ++i) {
-        minX = std::min(minX, c[i].x);
-        maxX = std::max(maxX, c[i].x);
-        minY = std::min(minY, c[i].y);
-        maxY = std::max(maxY, c[i].y);
-    }
-    return Rect(minX, minY, maxX - minX, maxY - minY);
-}
-
 // Draws the node-space rectangle (x0, y0)-(x1, y1) with the given texture
 // coordinates (bottom-left, bottom-right, top-right, top-left), unless it
 // lies wholly outside the view: the software renderer misdraws far-off
@@ -35,7 +24,7 @@ void drawRect(Renderer& renderer, const Transform& toWorld, Texture* texture, fl
               float y1, const Vec2 uvs[4], const Color4& color) {
     const Vec2 corners[4] = {toWorld.apply({x0, y0}), toWorld.apply({x1, y0}), toWorld.apply({x1, y1}),
                              toWorld.apply({x0, y1})};
-    if (!renderer.isVisible(worldBounds(corners))) return;
+    if (!renderer.isVisible(boundingBox(corners))) return;
     renderer.drawTexturedQuad(texture, corners, uvs, color);
 }
 

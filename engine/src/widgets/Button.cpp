@@ -1,7 +1,7 @@
 #include "engine/Button.h"
 
 #include "engine/Director.h"
-#include "engine/Label.h"
+#include "engine/text/Label.h"
 #include "engine/Sprite.h"
 #include "engine/Touch.h"
 #include "engine/TouchDispatcher.h"
@@ -101,7 +101,7 @@ void Button::setColor(const Color3& c) {
 
 Label* Button::ensureTitle() {
     if (!m_title) {
-        m_title = Label::createWithTTF("", m_titleFont, m_titleSize);
+        m_title = Label::create("", m_titleFont, m_titleSize);
         m_title->setTextColor(Color4(m_titleColor));
         addChild(m_title, 1);
         layoutImage();

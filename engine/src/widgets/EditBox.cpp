@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/Director.h"
-#include "engine/Label.h"
+#include "engine/text/Label.h"
 #include "engine/Renderer.h"
 #include "engine/Sprite.h"
 #include "engine/TextInput.h"
@@ -59,14 +59,14 @@ void EditBox::makeLabels() {
     if (m_label) removeChild(m_label);
     if (m_markLabel) removeChild(m_markLabel);
     if (m_measure) m_measure->release();
-    m_label = Label::createWithTTF("", m_font, static_cast<float>(m_fontSize));
+    m_label = Label::create("", m_font, static_cast<float>(m_fontSize));
     m_label->setAnchorPoint(Vec2(0, 0.5f));
     addChild(m_label, 1);
-    m_markLabel = Label::createWithTTF("", m_font, std::max(1.0f, 0.6f * static_cast<float>(m_fontSize)));
+    m_markLabel = Label::create("", m_font, std::max(1.0f, 0.6f * static_cast<float>(m_fontSize)));
     m_markLabel->setAnchorPoint(Vec2(1, 0.5f));
     m_markLabel->setTextColor(kMarkColor);
     addChild(m_markLabel, 1);
-    m_measure = Label::createWithTTF("", m_font, static_cast<float>(m_fontSize));
+    m_measure = Label::create("", m_font, static_cast<float>(m_fontSize));
     m_measure->retain();
     refresh();
 }

@@ -276,7 +276,7 @@ void TableView::onExit() {
 
 void TableView::visit(Renderer& renderer, const Transform& parentToWorld) {
     if (!isVisible()) return;
-    renderer.pushClip(widgets::worldRect(parentToWorld * getNodeToParentTransform(), m_viewSize));
+    renderer.pushClip((parentToWorld * getNodeToParentTransform()).applyToRect(Rect(Vec2(), m_viewSize)));
     Node::visit(renderer, parentToWorld);
     renderer.popClip();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Helpers shared by the widgets: whether a node can be touched at all, and
-// its rectangle in world space.
-#include "engine/Geometry.h"
+// whether a point falls on it.
+#include "engine/core/Geometry.h"
 #include "engine/Node.h"
 
 namespace engine {
@@ -23,20 +23,6 @@ inline bool containsWorldPoint(const Node* node, const Vec2& world) {
     const Vec2 p = node->convertToNodeSpace(world);
     const Size& s = node->getContentSize();
     return Rect(0, 0, s.width, s.height).contains(p);
-}
-
-// Axis-aligned bounds of the rectangle (0,0)-(size) of node space, in world space.
-inline Rect worldRect(const Transform& nodeToWorld, const Size& size) {
-    const Vec2 c[4] = {nodeToWorld.apply({0, 0}), nodeToWorld.apply({size.width, 0}),
-                       nodeToWorld.apply({size.width, size.height}), nodeToWorld.apply({0, size.height})};
-    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
-    for (const Vec2& p : c) {
-        x0 = p.x < x0 ? p.x : x0;
-        x1 = p.x > x1 ? p.x : x1;
-        y0 = p.y < y0 ? p.y : y0;
-        y1 = p.y > y1 ? p.y : y1;
-    }
-    return Rect(x0, y0, x1 - x0, y1 - y0);
 }
 
 }  // namespace widgets

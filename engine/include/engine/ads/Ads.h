@@ -51,9 +51,10 @@ public:
     void unloadAll();
 };
 
-// Draw labelled placeholder boxes (--show-ads).
+// Draw labelled placeholder boxes (--show-ads), captioned in fontFile.
 void setPlaceholdersEnabled(bool enabled);
 bool placeholdersEnabled();
+void setPlaceholderFont(const std::string& fontFile);
 
 }  // namespace ads
 

@@ -1,61 +1,74 @@
 #pragma once
-#include <functional>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace engine {
 namespace host {
 
-// The small call layer through which the game reaches its host (on a phone,
-// static methods of the host activity over the Java bridge; on the desktop,
-// native functions registered by the desktop host). Strings handed to or
-// returned by the host are local references that the caller must release;
-// the layer counts them so that tests can show every one was released.
-using LocalRef = long;  // 0 is null
+// A local reference to a host object (a class or a string); 0 is null. The
+// caller of the layer deletes every local reference it was handed.
+using LocalRef = std::uintptr_t;
 
-struct StaticMethodInfo {
-    LocalRef classRef = 0;
-    long methodId = 0;
+// A static method found on a host class.
+struct StaticMethod {
+    LocalRef classRef = 0;     // a local reference to the class
+    std::uintptr_t id = 0;     // 0: not found; calls give their neutral result
+    std::string name;          // for the call record
 };
 
-// An argument of a call: an int or a string reference.
+// An argument of a call: an int or a host string.
 struct Arg {
-    enum class Kind { Int, String } kind;
-    long value;
-    static Arg ofInt(int v) { return {Kind::Int, v}; }
-    static Arg ofString(LocalRef r) { return {Kind::String, r}; }
+    enum class Kind { Int, String };
+    Kind kind = Kind::Int;
+    int number = 0;
+    LocalRef string = 0;
+    static Arg ofInt(int value) { return {Kind::Int, value, 0}; }
+    static Arg ofString(LocalRef string) { return {Kind::String, 0, string}; }
 };
 
-// Finds a static method by class path, name and JNI-style signature, e.g.
-// ("org/solochain/app/AppActivity", "postScore", "(I)V"). On success fills
-// info (its classRef is a local reference to release) and returns true; a
-// missing class or method returns false and leaves nothing to release.
-bool getStaticMethodInfo(StaticMethodInfo& info, const char* className, const char* methodName,
-                         const char* signature);
-LocalRef newStringUTF(const std::string& utf8);
-std::string getStringUTFChars(LocalRef string);
-void deleteLocalRef(LocalRef ref);
+// The call layer through which the game reaches the static methods of its
+// host: JNI-shaped (look a method up, make strings, call, delete the local
+// references), so that the same calls run over a real Java virtual machine
+// and over the simulated host of builds without one. Every call of a found
+// method is recorded in the event log ("host": method, args, result).
+// Calls come on one thread, the one the layer was made on.
+class HostCalls {
+public:
+    virtual ~HostCalls() = default;
 
-void callStaticVoidMethod(const StaticMethodInfo& info, const std::vector<Arg>& args = {});
-bool callStaticBooleanMethod(const StaticMethodInfo& info, const std::vector<Arg>& args = {});
-// Returns a new local reference to the returned string (0 for none).
-LocalRef callStaticObjectMethod(const StaticMethodInfo& info, const std::vector<Arg>& args = {});
+    // Finds a static method by class path, name and JNI signature, e.g.
+    // ("org/example/Host", "postScore", "(I)V"). On success fills method (its
+    // classRef is a local reference to delete) and returns true; a missing
+    // class or method returns false and leaves nothing to delete.
+    bool findStaticMethod(StaticMethod& method, const char* className, const char* name, const char* signature);
 
-// Local references made and not yet released.
-int liveLocalRefCount();
+    // A host string with the text of utf8 (a byte that is not UTF-8 becomes
+    // U+FFFD on a JVM); 0 when the host could not make one.
+    virtual LocalRef newString(const std::string& utf8) = 0;
+    // The text of a host string as UTF-8; empty for null.
+    virtual std::string stringText(LocalRef string) = 0;
+    virtual void deleteLocalRef(LocalRef ref) = 0;
 
-// --- the host side
-// A native method receives its arguments as text (ints in decimal) and
-// returns its result as text ("true"/"false" for booleans, "" for void).
-struct HostValue {
-    bool isInt = false;
-    int intValue = 0;
-    std::string text;
+    // A method that is not found, or that fails (throws, on a JVM), gives the
+    // neutral result: nothing, false, null.
+    void callVoid(const StaticMethod& method, const std::vector<Arg>& args = {});
+    bool callBoolean(const StaticMethod& method, const std::vector<Arg>& args = {});
+    // A new local reference to the returned string, or 0.
+    LocalRef callObject(const StaticMethod& method, const std::vector<Arg>& args = {});
+
+protected:
+    virtual bool lookUp(StaticMethod& method, const char* className, const char* name, const char* signature) = 0;
+    virtual void invokeVoid(const StaticMethod& method, const std::vector<Arg>& args) = 0;
+    virtual bool invokeBoolean(const StaticMethod& method, const std::vector<Arg>& args) = 0;
+    virtual LocalRef invokeObject(const StaticMethod& method, const std::vector<Arg>& args) = 0;
 };
-using NativeMethod = std::function<std::string(const std::vector<HostValue>& args)>;
-void registerStaticMethod(const std::string& className, const std::string& methodName,
-                          const std::string& signature, NativeMethod fn);
-void unregisterAll();
+
+// The layer the game's calls go through. The runner sets it for as long as
+// the layer lives; null means the program has no host, and every call then
+// gives its neutral result.
+HostCalls* currentHostCalls();
+void setCurrentHostCalls(HostCalls* calls);
 
 }  // namespace host
 }  // namespace engine

@@ -1,0 +1,19 @@
+#pragma once
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class FontFace;
+
+// Opens fonts for the text code: the platform's glyph rasteriser sits behind
+// it (SDL_ttf on the desktop). It must outlive every face it opened.
+class FontRasterizer {
+public:
+    virtual ~FontRasterizer() = default;
+    // The font file at fullPath at pixelSize, its glyphs stroked by an outline
+    // of that many pixels when outline > 0; null when it cannot be opened.
+    virtual std::unique_ptr<FontFace> openFace(const std::string& fullPath, int pixelSize, int outline) = 0;
+};
+
+}  // namespace engine

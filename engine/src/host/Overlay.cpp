@@ -1,0 +1,34 @@
+#include "engine/host/Overlay.h"
+
+#include "engine/Director.h"
+#include "engine/Node.h"
+#include "engine/host/ModalOverlay.h"
+
+namespace engine {
+namespace overlay {
+
+Node* find(const std::string& name) {
+    for (Node* child : Director::getInstance()->getOverlay()->getChildren())
+        if (child->getName() == name) return child;
+    return nullptr;
+}
+
+void remove(const std::string& name) {
+    while (Node* n = find(name)) {
+        if (auto* modal = dynamic_cast<ModalOverlay*>(n)) {
+            modal->setOnClose(nullptr);
+            modal->close();
+        } else {
+            n->removeFromParent();
+        }
+    }
+}
+
+void add(Node* node, const std::string& name, int z) {
+    remove(name);
+    node->setName(name);
+    Director::getInstance()->getOverlay()->addChild(node, z);
+}
+
+}  // namespace overlay
+}  // namespace engine

@@ -1,0 +1,125 @@
+#include "engine/platform/sdl/SdlFontRasterizer.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <unordered_map>
+
+#include "engine/SafeFiles.h"
+#include "engine/platform/FontFace.h"
+#include "engine/platform/FontRasterizer.h"
+#include "text/Utf8.h"
+
+namespace engine {
+
+namespace {
+
+class SdlFontFace final : public FontFace {
+public:
+    SdlFontFace(TTF_Font* font, std::shared_ptr<const std::string> data) : m_font(font), m_data(std::move(data)) {}
+    ~SdlFontFace() override { TTF_CloseFont(m_font); }
+    SdlFontFace(const SdlFontFace&) = delete;
+    SdlFontFace& operator=(const SdlFontFace&) = delete;
+
+    int lineHeight() const override { return TTF_FontHeight(m_font); }
+    int lineSkip() const override { return TTF_FontLineSkip(m_font); }
+
+    int measure(std::string_view text) override {
+        if (text.empty()) return 0;
+        m_scratch.assign(text);
+        int w = 0, h = 0;
+        return TTF_SizeUTF8(m_font, m_scratch.c_str(), &w, &h) == 0 ? w : 0;
+    }
+
+    void appendAdvances(std::string_view text, std::vector<int>& out) override {
+        for (size_t i = 0; i < text.size();) {
+            const text::Utf8Char ch = text::decodeUtf8(text, i);
+            i += ch.length;
+            auto it = m_advances.find(ch.codePoint);
+            if (it == m_advances.end()) {
+                int minx, maxx, miny, maxy, advance = 0;
+                if (TTF_GlyphMetrics32(m_font, ch.codePoint, &minx, &maxx, &miny, &maxy, &advance) != 0) advance = 0;
+                it = m_advances.emplace(ch.codePoint, advance).first;
+            }
+            out.push_back(it->second);
+        }
+    }
+
+    Bitmap rasterizeLine(std::string_view text, const Color3& colour) override {
+        Bitmap bitmap;
+        if (text.empty()) return bitmap;
+        m_scratch.assign(text);
+        SDL_Surface* glyphs = TTF_RenderUTF8_Blended(m_font, m_scratch.c_str(), SDL_Color{colour.r, colour.g, colour.b, 255});
+        if (!glyphs) return bitmap;
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(glyphs);
+        if (!rgba) return bitmap;
+        bitmap.width = rgba->w;
+        bitmap.height = rgba->h;
+        bitmap.pixels.resize(static_cast<size_t>(rgba->w) * rgba->h * 4);
+        SDL_LockSurface(rgba);
+        for (int y = 0; y < rgba->h; ++y)
+            std::memcpy(&bitmap.pixels[static_cast<size_t>(y) * rgba->w * 4],
+                        static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
+                        static_cast<size_t>(rgba->w) * 4);
+        SDL_UnlockSurface(rgba);
+        SDL_FreeSurface(rgba);
+        return bitmap;
+    }
+
+private:
+    TTF_Font* m_font;
+    std::shared_ptr<const std::string> m_data;  // read by the font as long as it is open
+    std::string m_scratch;  // SDL_ttf wants terminated text
+    std::unordered_map<uint32_t, int> m_advances;
+};
+
+class SdlFontRasterizer final : public FontRasterizer {
+public:
+    SdlFontRasterizer() : m_started(TTF_Init() == 0) {}
+    ~SdlFontRasterizer() override {
+        if (m_started) TTF_Quit();
+    }
+    SdlFontRasterizer(const SdlFontRasterizer&) = delete;
+    SdlFontRasterizer& operator=(const SdlFontRasterizer&) = delete;
+
+    std::unique_ptr<FontFace> openFace(const std::string& fullPath, int pixelSize, int outline) override {
+        if (!m_started || fullPath.empty() || pixelSize <= 0) return nullptr;
+        std::shared_ptr<const std::string> fontData = bytesOf(fullPath);
+        if (!fontData) return nullptr;
+        // From memory: glyphs of large texts are loaded again and again, and
+        // from a file each load is a seek and a read.
+        SDL_RWops* rw = SDL_RWFromConstMem(fontData->data(), static_cast<int>(fontData->size()));
+        TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
+        if (!font) return nullptr;
+        // Set once: changing the outline of an open font flushes its glyph cache.
+        if (outline > 0) TTF_SetFontOutline(font, outline);
+        return std::make_unique<SdlFontFace>(font, std::move(fontData));
+    }
+
+private:
+    // Each file is read once for all its faces; null when it cannot be read.
+    std::shared_ptr<const std::string> bytesOf(const std::string& path) {
+        auto it = m_files.find(path);
+        if (it != m_files.end()) return it->second;
+        auto bytes = std::make_shared<std::string>();
+        // Installed fonts may be links; anything but a regular file is refused.
+        if (safefiles::readRegularFile(path, *bytes, safefiles::kNoLimit, safefiles::Links::Follow) !=
+                safefiles::ReadStatus::Ok ||
+            bytes->empty())
+            bytes.reset();
+        return m_files[path] = std::move(bytes);
+    }
+
+    bool m_started;
+    std::map<std::string, std::shared_ptr<const std::string>> m_files;
+};
+
+}  // namespace
+
+std::unique_ptr<FontRasterizer> makeSdlFontRasterizer() { return std::make_unique<SdlFontRasterizer>(); }
+
+}  // namespace engine
