@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "engine/Director.h"
-#include "engine/Renderer.h"
 #include "engine/View.h"
+#include "engine/platform/sdl/SdlGraphicsDevice.h"
+#include "engine/render/Renderer.h"
 
 namespace bench {
 
@@ -25,7 +26,8 @@ class Screen {
 public:
     Screen()
         : m_view("bench", engine::Size(kWinW, kWinH)),
-          m_renderer(engine::Renderer::createSoftware(static_cast<int>(kWinW), static_cast<int>(kWinH))) {
+          m_renderer(std::make_unique<engine::Renderer>(
+              engine::makeSdlOffscreenDevice(static_cast<int>(kWinW), static_cast<int>(kWinH)))) {
         engine::Director::reset();
         engine::Director* director = engine::Director::getInstance();
         director->setView(&m_view);

@@ -11,12 +11,13 @@
 #include <vector>
 
 #include "engine/Director.h"
-#include "engine/text/Label.h"
 #include "engine/Node.h"
-#include "engine/Renderer.h"
-#include "engine/Sprite.h"
-#include "engine/Texture.h"
 #include "engine/View.h"
+#include "engine/platform/sdl/SdlGraphicsDevice.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
+#include "engine/text/Label.h"
 
 namespace {
 
@@ -54,16 +55,16 @@ std::string labelText(int i) { return "しりとり " + std::to_string(i); }
 
 void BM_EngineFrame(benchmark::State& state) {
     engine::View view("bench", engine::Size(kWidth, kHeight));
-    auto renderer = engine::Renderer::createSoftware(kWidth, kHeight);
+    auto renderer = std::make_unique<engine::Renderer>(engine::makeSdlOffscreenDevice(kWidth, kHeight));
     engine::Director::reset();
     auto* director = engine::Director::getInstance();
     director->setView(&view);
     director->setRenderer(renderer.get());
     const auto px = spritePixels();
-    engine::Texture* texture = engine::Texture::createFromRgba(px.data(), kSize, kSize);
+    const auto texture = engine::Texture::fromImage(engine::Image{kSize, kSize, px});
     engine::Scene* scene = engine::Scene::create();
     for (const auto& p : placements(kSprites, 1)) {
-        engine::Sprite* s = engine::Sprite::createWithTexture(texture);
+        engine::Sprite* s = engine::Sprite::createFromTexture(texture);
         s->setPosition(p.x, p.y);
         scene->addChild(s);
     }

@@ -14,7 +14,7 @@
 #include "engine/Files.h"
 #include "engine/Node.h"
 #include "engine/Settings.h"
-#include "engine/SpriteFrame.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "game/MainScene.h"
 #include "platform/AdManager.h"
 
@@ -40,7 +40,7 @@ public:
         Audio::initialize(true);
         Director* director = Director::getInstance();
         m_app = std::make_unique<GameApplication>();
-        SpriteFrameCache::getInstance()->addSpriteFramesWithFile("texture_system.plist", "texture_system.png");
+        SpriteFrameCache::getInstance()->loadSheet("texture_system.plist", "texture_system.png");
         Settings::getInstance()->setBool("USER_DEFAULT_IS_FIRST_GAME", true);
 
         Scene* scene = MainScene::createScene();

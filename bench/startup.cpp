@@ -15,9 +15,9 @@
 #include "engine/Device.h"
 #include "engine/Director.h"
 #include "engine/Node.h"
-#include "engine/SpriteFrame.h"
-#include "engine/Texture.h"
 #include "engine/ads/Ads.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
 #include "platform/AdManager.h"
 
 namespace {
@@ -40,8 +40,8 @@ void forgetLaunch() {
     AdManager::destroyInstance();
     engine::ads::PluginManager::getInstance()->unloadAll();
     resetLocalizedStringCachesForTest();
-    engine::SpriteFrameCache::getInstance()->removeAll();
-    engine::TextureCache::getInstance()->removeAll();
+    engine::SpriteFrameCache::getInstance()->clear();
+    engine::TextureCache::getInstance()->clear();
 }
 
 void emptyWhiteFrame(benchmark::State& state) {

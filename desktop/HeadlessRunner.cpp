@@ -18,10 +18,12 @@
 #include "engine/EventLog.h"
 #include "engine/HttpClient.h"
 #include "engine/Node.h"
-#include "engine/Renderer.h"
 #include "engine/TextInput.h"
 #include "engine/TouchDispatcher.h"
 #include "engine/View.h"
+#include "engine/platform/sdl/SdlGraphicsDevice.h"
+#include "engine/render/ImageFile.h"
+#include "engine/render/Renderer.h"
 
 namespace fs = std::filesystem;
 
@@ -198,7 +200,8 @@ private:
         if (!outputPath(path)) return false;
         engine::Director* d = engine::Director::getInstance();
         d->drawScene();
-        if (!d->getRenderer()->savePng(path.string())) return fail("cannot write " + path.string());
+        if (!engine::writeImageFile(d->getRenderer()->readPixels(), path.string(), engine::ImageCodec::Format::Png))
+            return fail("cannot write " + path.string());
         return true;
     }
 
@@ -260,11 +263,12 @@ int HeadlessRunner::run(const std::function<void()>& start) {
     const int width = m_options.width > 0 ? m_options.width : 640;
     const int height = m_options.height > 0 ? m_options.height : 1136;
     engine::View view("solochain", engine::Size(static_cast<float>(width), static_cast<float>(height)));
-    std::unique_ptr<engine::Renderer> renderer = engine::Renderer::createSoftware(width, height);
-    if (!renderer) {
+    std::unique_ptr<engine::GraphicsDevice> device = engine::makeSdlOffscreenDevice(width, height);
+    if (!device) {
         m_error = "cannot make a drawing surface of " + std::to_string(width) + "x" + std::to_string(height);
         return 2;
     }
+    auto renderer = std::make_unique<engine::Renderer>(std::move(device));
     engine::Director::reset();
     engine::Audio::initialize(true);
     engine::Director* director = engine::Director::getInstance();

@@ -13,13 +13,11 @@
 #include "engine/Director.h"
 #include "engine/Endpoint.h"
 #include "engine/Files.h"
-#include "engine/text/Label.h"
 #include "engine/Node.h"
-#include "engine/Sprite.h"
-#include "engine/Texture.h"
 #include "engine/Touch.h"
 #include "engine/TouchDispatcher.h"
 #include "engine/ads/Ads.h"
+#include "engine/text/Label.h"
 
 std::string executableDir() {
     std::vector<char> buf(4096);

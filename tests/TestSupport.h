@@ -13,10 +13,11 @@
 #include "engine/EventLog.h"
 #include "engine/Files.h"
 #include "engine/HttpClient.h"
-#include "engine/Renderer.h"
 #include "engine/Settings.h"
 #include "engine/TouchDispatcher.h"
 #include "engine/View.h"
+#include "engine/platform/sdl/SdlGraphicsDevice.h"
+#include "engine/render/Renderer.h"
 
 namespace testsupport {
 
@@ -48,7 +49,8 @@ public:
         files->setSearchPaths({});
         files->setWritablePath(m_dataDir.string());
         engine::Audio::initialize(true);
-        m_renderer = engine::Renderer::createSoftware(static_cast<int>(width), static_cast<int>(height));
+        m_renderer = std::make_unique<engine::Renderer>(
+            engine::makeSdlOffscreenDevice(static_cast<int>(width), static_cast<int>(height)));
         auto* director = engine::Director::getInstance();
         director->setView(&m_view);
         director->setRenderer(m_renderer.get());

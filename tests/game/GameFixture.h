@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "BuildSettings.h"
+#include "GameHost.h"
 #include "GameTestSupport.h"
 #include "TestSupport.h"
 #include "app/GameApplication.h"
@@ -23,13 +24,13 @@
 #include "engine/EditBox.h"
 #include "engine/Endpoint.h"
 #include "engine/Files.h"
-#include "engine/text/Label.h"
 #include "engine/Node.h"
 #include "engine/Settings.h"
-#include "engine/SpriteFrame.h"
 #include "engine/TextInput.h"
 #include "engine/ads/Ads.h"
-#include "GameHost.h"
+#include "engine/render/NineSliceSprite.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/text/Label.h"
 #include "game/MainScene.h"
 #include "platform/AdManager.h"
 
@@ -83,7 +84,7 @@ protected:
         auto* files = engine::Files::getInstance();
         for (const char* folder : {"Font", "Title", "Main", "Result", "System", "DB", "SE", "Text/en.lproj"})
             files->addSearchPath(folder);
-        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("texture_system.plist",
+        engine::SpriteFrameCache::getInstance()->loadSheet("texture_system.plist",
                                                                          "texture_system.png");
         writeDictionary(files->getWritablePath() + "dictionary_master.db");
     }

@@ -11,6 +11,7 @@
 #include "engine/SafeFiles.h"
 #include "engine/platform/FontFace.h"
 #include "engine/platform/FontRasterizer.h"
+#include "platform/sdl/SurfacePixels.h"
 #include "text/Utf8.h"
 
 namespace engine {
@@ -54,19 +55,7 @@ public:
         m_scratch.assign(text);
         SDL_Surface* glyphs = TTF_RenderUTF8_Blended(m_font, m_scratch.c_str(), SDL_Color{colour.r, colour.g, colour.b, 255});
         if (!glyphs) return bitmap;
-        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(glyphs);
-        if (!rgba) return bitmap;
-        bitmap.width = rgba->w;
-        bitmap.height = rgba->h;
-        bitmap.pixels.resize(static_cast<size_t>(rgba->w) * rgba->h * 4);
-        SDL_LockSurface(rgba);
-        for (int y = 0; y < rgba->h; ++y)
-            std::memcpy(&bitmap.pixels[static_cast<size_t>(y) * rgba->w * 4],
-                        static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
-                        static_cast<size_t>(rgba->w) * 4);
-        SDL_UnlockSurface(rgba);
-        SDL_FreeSurface(rgba);
+        sdl::takeRgbaPixels(glyphs, bitmap.width, bitmap.height, bitmap.pixels);
         return bitmap;
     }
 
