@@ -10,36 +10,40 @@
 #include <utility>
 #include <vector>
 
+#include "app/GameApplication.h"
 #include "engine/Director.h"
+#include "engine/EngineContext.h"
 #include "engine/View.h"
 #include "engine/platform/sdl/SdlGraphicsDevice.h"
+#include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/render/Renderer.h"
 
 namespace bench {
 
 constexpr float kWinW = 640, kWinH = 1136;
 
-// The director drawing into a software renderer of kWinW x kWinH, from a
-// fresh start. The director is reset again when the screen goes, before its
-// renderer and view.
+// An engine context of its own whose director draws into a software
+// renderer of width x height; everything made meanwhile goes with it.
 class Screen {
 public:
-    Screen()
-        : m_view("bench", engine::Size(kWinW, kWinH)),
+    explicit Screen(float width = kWinW, float height = kWinH)
+        : m_view("bench", engine::Size(width, height)),
           m_renderer(std::make_unique<engine::Renderer>(
-              engine::makeSdlOffscreenDevice(static_cast<int>(kWinW), static_cast<int>(kWinH)))) {
-        engine::Director::reset();
+              engine::makeSdlOffscreenDevice(static_cast<int>(width), static_cast<int>(height)))),
+          m_context(std::make_unique<engine::EngineContext>(GameApplication::engineConfig(),
+                                                            engine::sdl::desktopPlatform(false))) {
         engine::Director* director = engine::Director::getInstance();
         director->setView(&m_view);
         director->setRenderer(m_renderer.get());
     }
-    ~Screen() { engine::Director::reset(); }
     Screen(const Screen&) = delete;
     Screen& operator=(const Screen&) = delete;
+    engine::EngineContext& context() { return *m_context; }
 
 private:
     engine::View m_view;
     std::unique_ptr<engine::Renderer> m_renderer;
+    std::unique_ptr<engine::EngineContext> m_context;
 };
 
 // One line printed after the report: label, then the time per iteration of

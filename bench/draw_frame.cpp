@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "engine/Director.h"
 #include "engine/Node.h"
 #include "engine/View.h"
@@ -54,12 +55,8 @@ std::vector<Placement> placements(int n, unsigned seed) {
 std::string labelText(int i) { return "しりとり " + std::to_string(i); }
 
 void BM_EngineFrame(benchmark::State& state) {
-    engine::View view("bench", engine::Size(kWidth, kHeight));
-    auto renderer = std::make_unique<engine::Renderer>(engine::makeSdlOffscreenDevice(kWidth, kHeight));
-    engine::Director::reset();
+    bench::Screen screen(kWidth, kHeight);
     auto* director = engine::Director::getInstance();
-    director->setView(&view);
-    director->setRenderer(renderer.get());
     const auto px = spritePixels();
     const auto texture = engine::Texture::fromImage(engine::Image{kSize, kSize, px});
     engine::Scene* scene = engine::Scene::create();
@@ -78,7 +75,6 @@ void BM_EngineFrame(benchmark::State& state) {
     director->runWithScene(scene);
     director->mainLoop(1.0f / 60);  // labels render their textures once
     for (auto _ : state) director->mainLoop(1.0f / 60);
-    engine::Director::reset();
 }
 BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMicrosecond);
 

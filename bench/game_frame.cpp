@@ -30,16 +30,14 @@ public:
     explicit Game(long words) {
         m_data = std::filesystem::temp_directory_path() / ("solochain-bench-" + std::to_string(::getpid()));
         std::filesystem::create_directories(m_data);
-        Settings::reset();
         auto* files = Files::getInstance();
         files->setResourceRoot(std::string(SOLOCHAIN_BINARY_DIR) + "/assets");
         files->setSearchPaths({});
         for (const char* folder : {"Font", "Title", "Main", "Result", "System", "DB", "SE", "Text/en.lproj"})
             files->addSearchPath(folder);
         files->setWritablePath(m_data.string());
-        Audio::initialize(true);
         Director* director = Director::getInstance();
-        m_app = std::make_unique<GameApplication>();
+        m_screen.context().adoptApplication(std::make_unique<GameApplication>());
         SpriteFrameCache::getInstance()->loadSheet("texture_system.plist", "texture_system.png");
         Settings::getInstance()->setBool("USER_DEFAULT_IS_FIRST_GAME", true);
 
@@ -56,10 +54,6 @@ public:
         for (int i = 0; i < 120; ++i) director->mainLoop(1.0f / 60);
     }
     ~Game() {
-        Director::reset();
-        m_app.reset();
-        AdManager::destroyInstance();
-        Settings::reset();
         std::error_code ec;
         std::filesystem::remove_all(m_data, ec);
     }
@@ -69,7 +63,6 @@ public:
 private:
     bench::Screen m_screen;
     std::filesystem::path m_data;
-    std::unique_ptr<GameApplication> m_app;
     MainScene* m_scene = nullptr;
 };
 

@@ -5,12 +5,15 @@
 // nginx and the 99th percentile latency, and the resident memory of both.
 //
 //   bench_keyword_service_vs_nginx [--seconds S] [--server-core N] [--wrk-cores A-B]
+//                                  [--benchmark_repetitions=N]
 //
+// With repetitions the table gives the median of each figure.
 // Needs nginx (nginx-light) and wrk; by default the server gets the last
 // core and wrk the two before it. Not part of the tests.
 #include <benchmark/benchmark.h>
 #include <sched.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -41,7 +44,7 @@ struct Setup {
     int wrkFirst = -1, wrkLast = -1;
     int servicePort = 0, nginxPort = 0;
     std::string path = "/keyword?word=%E6%9D%B1%E4%BA%AC&mode=rss&ie=utf8";
-    std::map<std::string, Figures> results; // "service/64", "nginx/8-close"
+    std::map<std::string, std::vector<Figures>> results; // "service/64", "nginx/8-close"
 };
 Setup g;
 
@@ -100,7 +103,20 @@ void measure(benchmark::State& state, const std::string& target, int connections
     state.counters["req_per_s"] = f.requestsPerSecond;
     state.counters["p99_ms"] = f.p99Ms;
     if (!f.errors.empty()) state.SetLabel(f.errors);
-    g.results[target + "/" + std::to_string(connections) + (keepAlive ? "" : "-close")] = f;
+    g.results[target + "/" + std::to_string(connections) + (keepAlive ? "" : "-close")].push_back(f);
+}
+
+// The median of the repetitions (--benchmark_repetitions=N), each figure on its own.
+Figures median(std::vector<Figures> runs) {
+    Figures m;
+    if (runs.empty()) return m;
+    auto middle = [&](double Figures::*field) {
+        std::sort(runs.begin(), runs.end(), [&](const Figures& a, const Figures& b) { return a.*field < b.*field; });
+        return runs[runs.size() / 2].*field;
+    };
+    m.requestsPerSecond = middle(&Figures::requestsPerSecond);
+    m.p99Ms = middle(&Figures::p99Ms);
+    return m;
 }
 
 long residentKiB(pid_t pid) {
@@ -215,8 +231,8 @@ int main(int argc, char** argv) {
                 "|---|---|---|---|---|---|\n");
     for (const Level& l : levels) {
         const std::string key = std::to_string(l.connections) + (l.keepAlive ? "" : "-close");
-        const Figures& s = g.results["service/" + key];
-        const Figures& n = g.results["nginx/" + key];
+        const Figures s = median(g.results["service/" + key]);
+        const Figures n = median(g.results["nginx/" + key]);
         std::printf("| %d %s | %.0f | %.0f | %.2fx | %.2f ms | %.2f ms |\n", l.connections,
                     l.keepAlive ? "keep-alive" : "new connection each", s.requestsPerSecond, n.requestsPerSecond,
                     n.requestsPerSecond > 0 ? s.requestsPerSecond / n.requestsPerSecond : 0.0, s.p99Ms, n.p99Ms);

@@ -34,16 +34,6 @@ bool titleIsRunning() {
            std::string(scene->getChildren().front()->getTypeName()) == "TitleScene";
 }
 
-// What one launch leaves behind in the process, so that every launch starts
-// as cold as the process allows (the fonts and the OS file cache stay warm).
-void forgetLaunch() {
-    AdManager::destroyInstance();
-    engine::ads::PluginManager::getInstance()->unloadAll();
-    resetLocalizedStringCachesForTest();
-    engine::SpriteFrameCache::getInstance()->clear();
-    engine::TextureCache::getInstance()->clear();
-}
-
 void emptyWhiteFrame(benchmark::State& state) {
     testsupport::HeadlessEngine engine(kWinW, kWinH);
     engine::Scene* scene = engine::Scene::create();
@@ -65,8 +55,7 @@ void startupToTitle(benchmark::State& state) {
 
             const auto giveUp = std::chrono::steady_clock::now() + kGiveUp;
             GameApplication app;
-            app.initContextAttributes();
-            if (!app.applicationDidFinishLaunching()) {
+            if (!app.launch()) {
                 state.SkipWithError("the launch failed");
                 break;
             }
@@ -85,10 +74,8 @@ void startupToTitle(benchmark::State& state) {
                 break;
             }
         }
-        forgetLaunch();
         state.ResumeTiming();
     }
-    forgetLaunch();
     engine::Device::setLanguage(engine::Language::English);
     state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
 }

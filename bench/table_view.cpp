@@ -8,7 +8,9 @@
 #include "engine/Director.h"
 #include "engine/text/Label.h"
 #include "engine/Node.h"
-#include "engine/TableView.h"
+#include "engine/widgets/TableView.h"
+#include "engine/widgets/TableViewCell.h"
+#include "engine/widgets/TableViewDataSource.h"
 
 using namespace engine;
 
@@ -24,9 +26,9 @@ std::string font() { return std::string(SOLOCHAIN_BINARY_DIR) + "/assets/Font/mg
 
 struct Rows : TableViewDataSource {
     long count = 0;
-    Size cellSizeForTable(TableView*) override { return Size(kWinW, kCellH); }
-    long numberOfCellsInTableView(TableView*) override { return count; }
-    TableViewCell* tableCellAtIndex(TableView*, long idx) override {
+    Size sizeOfCell(TableView*, long) override { return Size(kWinW, kCellH); }
+    long cellCount(TableView*) override { return count; }
+    TableViewCell* makeCell(TableView*, long idx) override {
         TableViewCell* cell = TableViewCell::create();
         ColorLayer* bar = ColorLayer::create(Color4(224, 255, 255, 230));
         bar->setContentSize(Size(0.75f * kWinW, 0.6f * kCellH));
@@ -47,14 +49,13 @@ void scrollList(benchmark::State& state) {
 
     Scene* scene = Scene::create();
     TableView* table = TableView::create(&rows, Size(kWinW, kWinH - 400));
-    table->setVerticalFillOrder(TableFillOrder::TopDown);
     table->setPosition(0, 190);
     scene->addChild(table);
     director->runWithScene(scene);
     table->reloadData();
     director->mainLoop(1.0f / 60);
 
-    const float lo = table->minContainerOffset().y, range = table->maxContainerOffset().y - lo;
+    const float lo = table->minContentOffset().y, range = table->maxContentOffset().y - lo;
     long frame = 0;
     for (auto _ : state) {
         for (int i = 0; i < kFrames; ++i, ++frame) {

@@ -10,6 +10,8 @@
 
 #include "dictionary/SqlHelper.h"
 #include "dictionary/WordController.h"
+#include "app/GameApplication.h"
+#include "engine/EngineContext.h"
 #include "engine/Files.h"
 
 namespace {
@@ -80,10 +82,10 @@ void BM_FirstRunCopy(benchmark::State& state) {
     const fs::path copy = prepareFolders() / "dictionary_master.db";
     for (auto _ : state) {
         state.PauseTiming();
-        SqlHelper::destroyInstance();
         fs::remove(copy);
         state.ResumeTiming();
-        SqlHelper::getInstance();  // finds no working copy and copies the asset
+        SqlHelper fresh;  // as the first lookup of a run sets it up: no working copy, so it copies the asset
+        fresh.setupInternal("dictionary_master.db", true);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(fs::file_size(assetPath())));
 }
@@ -107,9 +109,11 @@ BENCHMARK(BM_PlainFileCopy)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    {
+        engine::EngineContext context(GameApplication::engineConfig());
+        benchmark::RunSpecifiedBenchmarks();
+    }
     benchmark::Shutdown();
-    SqlHelper::destroyInstance();
     std::error_code ec;
     fs::remove_all(prepareFolders(), ec);
     return 0;

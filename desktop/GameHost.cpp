@@ -1,14 +1,13 @@
 #include "GameHost.h"
 
 #include "BuildSettings.h"
+#include "app/GameFont.h"
 #include "app/LocalizedString.h"
 #include "engine/ads/Ads.h"
 #include "engine/host/SimulatedHostCalls.h"
 #include "host/DesktopHost.h"
 
 namespace {
-
-const char* const kFont = "mgenplus-2m-medium.ttf";
 
 host::HostTexts gameHostTexts() {
     host::HostTexts t;
@@ -33,7 +32,7 @@ host::DesktopHostConfig gameHostConfig() {
     c.hostClass = settings::kHostClass;
     c.appVersion = settings::kAppVersion;
     c.designSize = engine::Size(640, 1136);
-    c.font = kFont;
+    c.font = kGameFont;
     c.panelImage = "com_dialog.png";
     c.buttonImage = "btn_common.png";
     c.shareFilePrefix = "solochain";
@@ -47,7 +46,7 @@ GameHost::GameHost()
     m_desktop->registerWith(*m_calls);
     engine::host::setCurrentHostCalls(m_calls.get());
     // The ad placeholders stand in for host views too, in the same font.
-    engine::ads::setPlaceholderFont(kFont);
+    engine::ads::setPlaceholderFont(kGameFont);
 }
 
 GameHost::~GameHost() {

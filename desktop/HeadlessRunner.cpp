@@ -8,13 +8,12 @@
 #include <iostream>
 #include <memory>
 #include <sstream>
-#include <thread>
 #include <vector>
 
 #include "SceneInspector.h"
-#include "engine/Audio.h"
 #include "engine/Device.h"
 #include "engine/Director.h"
+#include "engine/EngineContext.h"
 #include "engine/EventLog.h"
 #include "engine/HttpClient.h"
 #include "engine/Node.h"
@@ -22,6 +21,7 @@
 #include "engine/TouchDispatcher.h"
 #include "engine/View.h"
 #include "engine/platform/sdl/SdlGraphicsDevice.h"
+#include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/render/ImageFile.h"
 #include "engine/render/Renderer.h"
 
@@ -31,7 +31,7 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-void frame() { engine::Director::getInstance()->mainLoop(kFrame); }
+void frame() { engine::EngineContext::current().stepHeadless(kFrame); }
 
 bool parseFloat(const std::string& text, float& out) {
     if (text.empty()) return false;
@@ -90,17 +90,19 @@ private:
         float seconds = 10;
         if (!m_rest.empty() && (!parseFloat(m_rest, seconds) || seconds < 0))
             return fail("takes an optional number of seconds");
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<float>(seconds);
+        using Clock = std::chrono::steady_clock;
+        const auto deadline = Clock::now() + std::chrono::duration<float>(seconds);
         engine::HttpClient* http = engine::HttpClient::getInstance();
+        // The virtual clock stands still while an answer is out: each one then
+        // lands in the frame right after it came, whatever the network's speed.
         while (http->pendingCount() > 0) {
-            if (std::chrono::steady_clock::now() >= deadline) {
+            const double left = std::chrono::duration<double>(deadline - Clock::now()).count();
+            if (left <= 0 || !http->waitForAnswers(left)) {
                 std::cerr << "wait-idle: " << http->pendingCount() << " request(s) still pending after " << seconds
                           << " s\n";
                 break;
             }
             frame();
-            // Answers come in real time; don't race the virtual clock far ahead of them.
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return true;
     }
@@ -262,15 +264,15 @@ int HeadlessRunner::run(const std::function<void()>& start) {
 
     const int width = m_options.width > 0 ? m_options.width : 640;
     const int height = m_options.height > 0 ? m_options.height : 1136;
-    engine::View view("solochain", engine::Size(static_cast<float>(width), static_cast<float>(height)));
+    engine::View view(m_config.applicationName, engine::Size(static_cast<float>(width), static_cast<float>(height)));
     std::unique_ptr<engine::GraphicsDevice> device = engine::makeSdlOffscreenDevice(width, height);
     if (!device) {
         m_error = "cannot make a drawing surface of " + std::to_string(width) + "x" + std::to_string(height);
         return 2;
     }
     auto renderer = std::make_unique<engine::Renderer>(std::move(device));
-    engine::Director::reset();
-    engine::Audio::initialize(true);
+    // No sound device: the audio only records.
+    engine::EngineContext context(m_config, engine::sdl::desktopPlatform(false));
     engine::Director* director = engine::Director::getInstance();
     director->setView(&view);
     director->setRenderer(renderer.get());
@@ -301,8 +303,7 @@ int HeadlessRunner::run(const std::function<void()>& start) {
         }
     }
 
-    engine::HttpClient::destroyInstance();
+    // What the teardown does is not part of the run.
     engine::EventLog::setSink(nullptr);
-    engine::Director::reset();
     return status;
 }

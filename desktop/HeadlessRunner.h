@@ -4,13 +4,17 @@
 
 #include "CommandLine.h"
 #include "Startup.h"
+#include "app/GameApplication.h"
+#include "engine/EngineConfig.h"
 
 // Runs the program without a window: software drawing, silent audio, fixed
 // 1/60 s frames on the virtual clock, driven by a script of one command a
 // line (a line whose first character that is not blank is '#' is a comment).
 class HeadlessRunner {
 public:
-    explicit HeadlessRunner(Options options) : m_options(std::move(options)) {}
+    // The engine context it makes for the run is configured by config.
+    explicit HeadlessRunner(Options options, engine::EngineConfig config = GameApplication::engineConfig())
+        : m_options(std::move(options)), m_config(std::move(config)) {}
 
     // 0 when the script ran to its end; 1 at the first failing command, with
     // error() naming its line; 2 when the script cannot be read or the
@@ -20,5 +24,6 @@ public:
 
 private:
     Options m_options;
+    engine::EngineConfig m_config;
     std::string m_error;
 };

@@ -8,16 +8,14 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "GameHost.h"
+#include "app/StartupHook.h"
 #include "engine/Application.h"
 #include "engine/Device.h"
-#include "engine/Director.h"
-#include "engine/Endpoint.h"
+#include "engine/EngineContext.h"
 #include "engine/Files.h"
-#include "engine/Node.h"
-#include "engine/Touch.h"
-#include "engine/TouchDispatcher.h"
 #include "engine/ads/Ads.h"
-#include "engine/text/Label.h"
+#include "game/KeywordEndpoint.h"
 
 std::string executableDir() {
     std::vector<char> buf(4096);
@@ -46,9 +44,12 @@ void prepareEngine(const Options& o) {
     if (!o.lang.empty()) engine::Device::setLanguage(engine::Device::languageFromCode(o.lang));
     engine::Log::setVerbose(o.verbose);
     engine::ads::setPlaceholdersEnabled(o.showAds);
-    engine::setKeywordEndpointOverride(o.keywordEndpoint);
+    setKeywordEndpoint(o.keywordEndpoint);
 }
 
 void startApplication() {
-    if (engine::Application* app = engine::Application::getInstance()) app->applicationDidFinishLaunching();
+    // The host the game's host calls reach lives as long as the run.
+    engine::EngineContext::current().singleton<GameHost>();
+    startupHook();
+    if (engine::Application* app = engine::Application::getInstance()) app->launch();
 }

@@ -11,11 +11,13 @@ std::string executableDir();
 // binary) ../share/solochain/assets from the executable's folder.
 std::string defaultAssetsDir();
 
-// Applies what both runners share: resource root, writable folder,
-// language, log, ad placeholders and the keyword endpoint.
+// Applies what both runners share to the current engine context: resource
+// root, writable folder, language, log, ad placeholders and the keyword
+// endpoint.
 void prepareEngine(const Options& options);
 
-// Launches the application object made by the game's start-up hook. Both
-// runners call it once, after the view, director, resource root and writable
-// folder are set and before the first frame.
+// Starts the game: the desktop host, the game's start-up hook, then the
+// launch of the application object it made. Both runners call it once, with the engine context made
+// and the view, director, resource root and writable folder set, before the
+// first frame.
 void startApplication();

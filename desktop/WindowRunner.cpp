@@ -6,23 +6,17 @@
 #include <memory>
 
 #include "engine/Application.h"
-#include "engine/Audio.h"
 #include "engine/Device.h"
 #include "engine/Director.h"
-#include "engine/HttpClient.h"
+#include "engine/EngineContext.h"
 #include "engine/TextInput.h"
 #include "engine/TouchDispatcher.h"
 #include "engine/View.h"
 #include "engine/platform/sdl/SdlGraphicsDevice.h"
+#include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/render/Renderer.h"
 
 namespace {
-
-class WindowView : public engine::View {
-public:
-    using engine::View::View;
-    bool isHeadless() const override { return false; }
-};
 
 // Window points and drawing pixels differ on high-density screens.
 struct PixelScale {
@@ -71,14 +65,14 @@ bool allAscii(const char* text) {
 
 void enterBackground() {
     if (engine::Application* app = engine::Application::getInstance())
-        app->applicationDidEnterBackground();
+        app->enterBackground();
     else
         engine::Director::getInstance()->stopAnimation();
 }
 
 void enterForeground() {
     if (engine::Application* app = engine::Application::getInstance())
-        app->applicationWillEnterForeground();
+        app->enterForeground();
     else
         engine::Director::getInstance()->startAnimation();
 }
@@ -95,18 +89,18 @@ int WindowRunner::run(const std::function<void()>& start) {
     int w = m_options.width, h = m_options.height;
     if (w <= 0 || h <= 0) fitWindow(w, h);
 
-    const engine::ContextAttributes attrs = engine::Application::getContextAttributes();
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, attrs.red);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, attrs.green);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, attrs.blue);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, attrs.alpha);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, attrs.depth);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, attrs.stencil);
-    SDL_Window* window = SDL_CreateWindow("solochain", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                          SDL_WINDOW_OPENGL);
+    const engine::WindowBuffers& buffers = m_config.windowBuffers;
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, buffers.red);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, buffers.green);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, buffers.blue);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, buffers.alpha);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, buffers.depth);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, buffers.stencil);
+    const char* title = m_config.applicationName.c_str();
+    SDL_Window* window =
+        SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_OPENGL);
     // Without GL the window is drawn in software.
-    if (!window)
-        window = SDL_CreateWindow("solochain", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, 0);
+    if (!window) window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, 0);
     if (!window) {
         m_error = std::string("cannot open a window: ") + SDL_GetError();
         SDL_Quit();
@@ -125,10 +119,11 @@ int WindowRunner::run(const std::function<void()>& start) {
 
     PixelScale scale;
     scale.update(window, *renderer);
-    WindowView view("solochain", engine::Size(static_cast<float>(renderer->width()), static_cast<float>(renderer->height())));
+    engine::View view(m_config.applicationName,
+                      engine::Size(static_cast<float>(renderer->width()), static_cast<float>(renderer->height())));
     SdlTextInput textBackend(scale);
 
-    engine::Audio::initialize(false);
+    auto context = std::make_unique<engine::EngineContext>(m_config, engine::sdl::desktopPlatform(true));
     engine::Director* director = engine::Director::getInstance();
     director->setView(&view);
     director->setRenderer(renderer.get());
@@ -243,10 +238,7 @@ int WindowRunner::run(const std::function<void()>& start) {
     }
 
     director->getTextInput()->setBackend(nullptr);
-    // The HTTP worker posts to the director's queue: stop it first.
-    engine::HttpClient::destroyInstance();
-    engine::Director::reset();
-    engine::Audio::shutdown();
+    context.reset();
     renderer.reset();
     SDL_DestroyWindow(window);
     SDL_Quit();

@@ -9,6 +9,9 @@
 #include <fstream>
 #include <string>
 
+#include "app/GameApplication.h"
+#include "engine/EngineContext.h"
+
 #define FUZZ_CHECK(condition)                                                                  \
     do {                                                                                       \
         if (!(condition)) {                                                                    \
@@ -18,6 +21,13 @@
     } while (0)
 
 namespace fuzz {
+
+// The engine context every target runs in, made on first use, with the
+// game's configuration.
+inline engine::EngineContext& engineContext() {
+    static engine::EngineContext context(GameApplication::engineConfig());
+    return context;
+}
 
 // A fresh folder for this process, removed when it exits normally. In memory
 // (/dev/shm) when possible: the settings target syncs every file it writes.

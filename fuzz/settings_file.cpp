@@ -1,6 +1,7 @@
 // settings.dat as found in the writable folder: whatever a crash, a full disk
 // or another program left there.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "FuzzSupport.h"
@@ -28,9 +29,20 @@ std::string recordsOf(const std::string& file) {
     return file.substr(from + 1, to - from - 1);
 }
 
+std::unique_ptr<engine::Settings> g_settings;
+
+// A store that reads the file afresh, as a new run would.
+engine::Settings* reload() {
+    const engine::EngineConfig& config = fuzz::engineContext().config();
+    g_settings = std::make_unique<engine::Settings>(*engine::Files::getInstance(), config.settingsFileName,
+                                                    config.settingsFormatTag);
+    return g_settings.get();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::engineContext();
     engine::Files::getInstance()->setWritablePath(fuzz::scratchDirectory());
     // Settings values reach the event log as they are: every line must stay
     // printable ASCII.
@@ -42,11 +54,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);
-    engine::Settings* settings = engine::Settings::getInstance();
+    engine::Settings* settings = reload();
     const std::string path = settings->getFilePath();
     std::remove((path + ".broken").c_str());
     fuzz::writeFile(path, input);
-    engine::Settings::reset();
 
     // The reads the game makes; a file that does not parse reads as empty.
     settings->getBool("USER_DEFAULT_IS_MUSIC", true);
@@ -79,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     // What was written reads back the same and is written again unchanged.
-    engine::Settings::reset();
+    settings = reload();
     FUZZ_CHECK(settings->hasKey(key));
     FUZZ_CHECK(settings->getString(key, "\x01") == value);
     FUZZ_CHECK(settings->flush());

@@ -29,6 +29,7 @@ void checkFrames() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::engineContext();
     engine::Files* files = engine::Files::getInstance();
     files->setResourceRoot(fuzz::scratchDirectory());
     files->setSearchPaths({});

@@ -33,17 +33,12 @@ std::string withLineBreaks(std::string text) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    engine::Files* files = engine::Files::getInstance();
-    files->setResourceRoot(fuzz::scratchDirectory());
-    files->setSearchPaths({});
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     fuzz::writeFile(fuzz::scratchDirectory() + "Localizable.strings", text);
-    resetLocalizedStringCachesForTest();
+    // A run of its own for each input: the text caches start empty.
+    engine::EngineContext context(GameApplication::engineConfig());
+    engine::Files::getInstance()->setResourceRoot(fuzz::scratchDirectory());
 
     const std::list<std::string> entries = split(text, ";");
     checkPieces(entries, ";");

@@ -1,6 +1,7 @@
 #pragma once
-// Shared by the test programs: a headless engine with a fresh writable
-// folder, a software renderer, silent audio and an event log kept in memory.
+// Shared by the test programs: a headless engine context on the desktop's
+// platform without a sound device, with a fresh writable folder, a software
+// renderer and an event log kept in memory. Dropping it drops everything the run made.
 #include <cstdlib>
 #include <unistd.h>
 #include <filesystem>
@@ -8,15 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/Audio.h"
+#include "app/GameApplication.h"
 #include "engine/Director.h"
+#include "engine/EngineContext.h"
 #include "engine/EventLog.h"
 #include "engine/Files.h"
-#include "engine/HttpClient.h"
 #include "engine/Settings.h"
 #include "engine/TouchDispatcher.h"
 #include "engine/View.h"
 #include "engine/platform/sdl/SdlGraphicsDevice.h"
+#include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/render/Renderer.h"
 
 namespace testsupport {
@@ -32,49 +34,47 @@ struct Event {
     }
 };
 
+
+// The settings file of a writable folder read afresh, as the next run reads it.
+inline engine::Settings storedSettings(const engine::Files& files) {
+    const engine::EngineConfig config = GameApplication::engineConfig();
+    return engine::Settings(files, config.settingsFileName, config.settingsFormatTag);
+}
+inline engine::Settings storedSettings() { return storedSettings(*engine::Files::getInstance()); }
+
 class HeadlessEngine {
 public:
     // assetsDir: resource root ("" for the build's asset folder).
     explicit HeadlessEngine(float width = 640, float height = 1136, const std::string& assetsDir = "")
-        : m_view("test", engine::Size(width, height)) {
-        namespace fs = std::filesystem;
-        m_dataDir = fs::temp_directory_path() / ("solochain-test-" + std::to_string(::getpid()) + "-" +
-                                                 std::to_string(s_counter++));
-        fs::remove_all(m_dataDir);
-        fs::create_directories(m_dataDir);
-        engine::Director::reset();
-        engine::Settings::reset();
+        : m_dataDir(freshFolder()),
+          m_view("test", engine::Size(width, height)),
+          m_renderer(std::make_unique<engine::Renderer>(
+              engine::makeSdlOffscreenDevice(static_cast<int>(width), static_cast<int>(height)))),
+          m_context(std::make_unique<engine::EngineContext>(GameApplication::engineConfig(), engine::sdl::desktopPlatform(false))) {
         auto* files = engine::Files::getInstance();
         files->setResourceRoot(assetsDir.empty() ? std::string(SOLOCHAIN_BINARY_DIR) + "/assets" : assetsDir);
-        files->setSearchPaths({});
         files->setWritablePath(m_dataDir.string());
-        engine::Audio::initialize(true);
-        m_renderer = std::make_unique<engine::Renderer>(
-            engine::makeSdlOffscreenDevice(static_cast<int>(width), static_cast<int>(height)));
         auto* director = engine::Director::getInstance();
         director->setView(&m_view);
         director->setRenderer(m_renderer.get());
-        director->setContentScaleFactor(1.0f);
         engine::EventLog::setSink([this](const std::string& type, const engine::EventLog::Fields& f, double t) {
             m_events.push_back({type, f, t});
         });
     }
     ~HeadlessEngine() {
-        // The HTTP worker posts to the director's queue: stop it first.
-        engine::HttpClient::destroyInstance();
-        engine::EventLog::setSink(nullptr);
-        engine::Director::reset();
-        engine::Settings::reset();
+        m_context.reset();
         std::error_code ec;
         std::filesystem::remove_all(m_dataDir, ec);
     }
+    HeadlessEngine(const HeadlessEngine&) = delete;
+    HeadlessEngine& operator=(const HeadlessEngine&) = delete;
 
-    // Advances the virtual clock frame by frame.
+    // Advances the virtual clock frame by frame, as the headless runner does.
     void pump(double seconds, float frame = 1.0f / 60.0f) {
         int frames = static_cast<int>(seconds / frame + 0.5);
-        for (int i = 0; i < frames; ++i) engine::Director::getInstance()->mainLoop(frame);
+        for (int i = 0; i < frames; ++i) m_context->stepHeadless(frame);
     }
-    void frame() { engine::Director::getInstance()->mainLoop(1.0f / 60.0f); }
+    void frame() { m_context->stepHeadless(1.0f / 60.0f); }
     // World coordinates (y up).
     void tap(float x, float y) {
         auto* d = engine::Director::getInstance()->getTouchDispatcher();
@@ -93,13 +93,24 @@ public:
     void clearEvents() { m_events.clear(); }
     const std::filesystem::path& dataDir() const { return m_dataDir; }
     engine::Renderer* renderer() const { return m_renderer.get(); }
+    engine::EngineContext& context() { return *m_context; }
 
 private:
+    static std::filesystem::path freshFolder() {
+        namespace fs = std::filesystem;
+        const fs::path dir = fs::temp_directory_path() /
+                             ("solochain-test-" + std::to_string(::getpid()) + "-" + std::to_string(s_counter++));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        return dir;
+    }
+
     static inline int s_counter = 0;
+    std::filesystem::path m_dataDir;
+    std::vector<Event> m_events;  // outlives the context: its teardown may still record
     engine::View m_view;
     std::unique_ptr<engine::Renderer> m_renderer;
-    std::filesystem::path m_dataDir;
-    std::vector<Event> m_events;
+    std::unique_ptr<engine::EngineContext> m_context;
 };
 
 }  // namespace testsupport

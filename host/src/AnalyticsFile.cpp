@@ -1,9 +1,9 @@
 #include "AnalyticsFile.h"
 
 #include <cstdio>
-#include <fstream>
 
 #include "LocalTime.h"
+#include "engine/SafeFiles.h"
 
 namespace host {
 namespace {
@@ -41,8 +41,9 @@ void AnalyticsFile::event(const std::string& category, const std::string& action
 }
 
 void AnalyticsFile::append(const std::string& fields) const {
-    std::ofstream out(m_path, std::ios::app | std::ios::binary);
-    out << "{\"time\":" << jsonText(localTime("%Y-%m-%dT%H:%M:%S")) << "," << fields << "}\n";
+    // One whole line or none: a full disk never leaves half a line. A line
+    // that cannot be written is dropped; analytics never stop the game.
+    engine::safefiles::appendToFile(m_path, "{\"time\":" + jsonText(localTime("%Y-%m-%dT%H:%M:%S")) + "," + fields + "}\n");
 }
 
 }  // namespace host

@@ -1,6 +1,8 @@
 #include "Leaderboard.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "LocalTime.h"
 
@@ -33,10 +35,30 @@ private:
     sqlite3_stmt* m_st = nullptr;
 };
 
+// SQLite opens its files (the database and the journals beside it)
+// through links and would wait on a FIFO. The database must be a regular
+// file or absent; a journal's name holding a link, FIFO or socket is
+// cleared (SQLite makes and removes those files itself), a folder there
+// keeps the leaderboard closed.
+bool safeToOpen(const std::string& path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return false;
+    for (const char* side : {"-journal", "-wal", "-shm"}) {
+        const std::string name = path + side;
+        if (::lstat(name.c_str(), &st) != 0 || S_ISREG(st.st_mode)) continue;
+        if (S_ISDIR(st.st_mode) || ::unlink(name.c_str()) != 0) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 Leaderboard::Leaderboard(const std::string& path) {
-    if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    struct stat before;
+    const bool existed = ::lstat(path.c_str(), &before) == 0;
+    if (!safeToOpen(path) || sqlite3_open_v2(path.c_str(), &m_db,
+                                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
+                                             nullptr) != SQLITE_OK) {
         sqlite3_close(m_db);
         m_db = nullptr;
         return;
@@ -48,6 +70,9 @@ Leaderboard::Leaderboard(const std::string& path) {
     if (sqlite3_exec(m_db, schema, nullptr, nullptr, nullptr) != SQLITE_OK) {
         sqlite3_close(m_db);
         m_db = nullptr;
+        // A database made just now and left empty (a full disk) goes again.
+        struct stat st;
+        if (!existed && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0) ::unlink(path.c_str());
     }
 }
 

@@ -1,10 +1,13 @@
 #include "ShareFolder.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
 
 #include "LocalTime.h"
+#include "engine/SafeFiles.h"
 
 namespace host {
 namespace {
@@ -26,21 +29,29 @@ ShareFolder::ShareFolder(std::string folder, std::string prefix)
     : m_folder(std::move(folder)), m_prefix(std::move(prefix)) {}
 
 std::optional<std::string> ShareFolder::save(const std::string& message, const std::string& imagePath) const {
-    if (imagePath.empty()) return std::nullopt;
-    std::error_code ec;
+    std::string picture;
+    if (imagePath.empty() || engine::safefiles::readRegularFile(imagePath, picture) != engine::safefiles::ReadStatus::Ok ||
+        picture.empty())
+        return std::nullopt;
+    // Our own folder, never one that a link leads to.
     const fs::path dir(m_folder);
-    fs::create_directories(dir, ec);
+    if (::mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) return std::nullopt;
+    std::error_code ec;
+    if (!fs::is_directory(fs::symlink_status(dir, ec))) return std::nullopt;
+
     const std::string base = m_prefix + "-" + localTime("%Y%m%d-%H%M%S");
     const std::string ext = imageExtension(imagePath);
     std::string stem = base;
-    for (int n = 2; fs::exists(dir / (stem + ext)) || fs::exists(dir / (stem + ".txt")); ++n)
-        stem = base + "-" + std::to_string(n);
+    auto taken = [&](const std::string& name) { return fs::symlink_status(dir / name, ec).type() != fs::file_type::not_found; };
+    for (int n = 2; taken(stem + ext) || taken(stem + ".txt"); ++n) stem = base + "-" + std::to_string(n);
+    // Both files whole, or neither (a full disk): a file that could not be
+    // written whole is removed again.
     const fs::path image = dir / (stem + ext);
-    if (!fs::copy_file(imagePath, image, ec) || ec) {
+    if (!engine::safefiles::createFile(image.string(), picture)) return std::nullopt;
+    if (!engine::safefiles::createFile((dir / (stem + ".txt")).string(), message)) {
         fs::remove(image, ec);
         return std::nullopt;
     }
-    std::ofstream(dir / (stem + ".txt"), std::ios::binary) << message;
     return image.string();
 }
 

@@ -11,8 +11,8 @@ namespace host {
 class ShareFolder {
 public:
     ShareFolder(std::string folder, std::string prefix);
-    // The path of the saved picture, or nothing when the picture could not
-    // be copied (then nothing is left behind).
+    // The path of the saved picture, or nothing when the picture and its
+    // message could not both be saved whole (then nothing is left behind).
     std::optional<std::string> save(const std::string& message, const std::string& imagePath) const;
 
 private:

@@ -2,8 +2,8 @@
 
 #include <utility>
 
+#include "app/GameFont.h"
 #include "app/LocalizedString.h"
-#include "engine/Button.h"
 #include "engine/Director.h"
 #include "engine/Node.h"
 #include "engine/Touch.h"
@@ -15,14 +15,9 @@
 #include "engine/actions/Sequence.h"
 #include "engine/render/NineSliceSprite.h"
 #include "engine/render/Sprite.h"
+#include "engine/widgets/Button.h"
 
 using namespace engine;
-
-namespace {
-
-const char* const kFont = "mgenplus-2m-medium.ttf";
-
-}  // namespace
 
 TouchListener* makeSwallowingListener() {
     TouchListener* listener = TouchListener::create();
@@ -68,16 +63,16 @@ void popIn(Node* panel) {
 Button* makeDialogButton(const Size& size, const Vec2& position, float fontSize, const char* titleKey,
                          std::function<void()> onEnded) {
     Button* button = Button::create("btn_common.png");
-    button->setScale9Enabled(true);
+    button->setNineSlice(true);
     button->setContentSize(size);
     button->setPosition(position);
     button->setTouchEnabled(true);
-    button->setTitleFontName(kFont);
+    button->setTitleFont(kGameFont);
     button->setTitleFontSize(fontSize);
     button->setTitleColor(Color3(0, 0, 0));
     button->setTitleText(LocalizedString(titleKey, ""));
     if (onEnded) {
-        button->addTouchEventListener([onEnded = std::move(onEnded)](Button*, ButtonEvent event) {
+        button->setTouchHandler([onEnded = std::move(onEnded)](Button*, ButtonEvent event) {
             if (event == ButtonEvent::Ended) onEnded();
         });
     }

@@ -1,6 +1,7 @@
 #include "app/GameApplication.h"
 
 #include "app/Encription.h"
+#include "app/GameFont.h"
 #include "app/SplashScene.h"
 #include "app/StoredValueMerge.h"
 #include "engine/Audio.h"
@@ -36,18 +37,24 @@ GameApplication* GameApplication::getInstance() {
     return static_cast<GameApplication*>(engine::Application::getInstance());
 }
 
-void GameApplication::initContextAttributes() {
-    engine::ContextAttributes attributes;
-    attributes.red = 8;
-    attributes.green = 8;
-    attributes.blue = 8;
-    attributes.alpha = 8;
-    attributes.depth = 24;
-    attributes.stencil = 8;
-    engine::Application::setContextAttributes(attributes);
+engine::EngineConfig GameApplication::engineConfig() {
+    engine::EngineConfig config;
+    config.applicationName = "solochain";
+    config.writableFolderName = "solochain";
+    config.settingsFileName = "settings.dat";
+    config.settingsFormatTag = "solochain-settings 1";
+    config.defaultFont = kGameFont;
+    engine::WindowBuffers& buffers = config.windowBuffers;
+    buffers.red = 8;
+    buffers.green = 8;
+    buffers.blue = 8;
+    buffers.alpha = 8;
+    buffers.depth = 24;
+    buffers.stencil = 8;
+    return config;
 }
 
-bool GameApplication::applicationDidFinishLaunching() {
+bool GameApplication::launch() {
     auto* director = engine::Director::getInstance();
     engine::View* view = director->getView();
     if (!view) {
@@ -86,9 +93,9 @@ bool GameApplication::applicationDidFinishLaunching() {
     return true;
 }
 
-void GameApplication::applicationDidEnterBackground() { engine::Director::getInstance()->stopAnimation(); }
+void GameApplication::enterBackground() { engine::Director::getInstance()->stopAnimation(); }
 
-void GameApplication::applicationWillEnterForeground() { engine::Director::getInstance()->startAnimation(); }
+void GameApplication::enterForeground() { engine::Director::getInstance()->startAnimation(); }
 
 void GameApplication::setMusicStatus() {
     isMusic = !isMusic;

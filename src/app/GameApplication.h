@@ -2,6 +2,8 @@
 #include <memory>
 
 #include "engine/Application.h"
+#include "engine/EngineConfig.h"
+#include "engine/View.h"
 
 // The application object: display scale, language and sound flag, the
 // resource folders and the shared sprite sheet; runs the splash.
@@ -12,6 +14,9 @@ public:
 
     // The running application object (a typed accessor on the engine's singleton).
     static GameApplication* getInstance();
+    // What the game tells the engine before it starts: its names, the
+    // settings file, the font, and the window buffers it asks for.
+    static engine::EngineConfig engineConfig();
 
     virtual float getScaleDisplay() const { return scaleDisplay; }
     virtual bool getIsJapanese() const { return isJapanese; }
@@ -22,10 +27,9 @@ public:
     // Reads the stored sound flag (default on) and sets the effects volume.
     void changeMusicStatus();
 
-    void initContextAttributes() override;
-    bool applicationDidFinishLaunching() override;
-    void applicationDidEnterBackground() override;
-    void applicationWillEnterForeground() override;
+    bool launch() override;
+    void enterBackground() override;
+    void enterForeground() override;
 
 private:
     float scaleDisplay = 1.0f;

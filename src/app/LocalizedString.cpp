@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "engine/EngineContext.h"
 #include "engine/Files.h"
 
 namespace {
@@ -11,16 +12,17 @@ const char* const kTrimCharacters = " \t\v\r\n\"'";
 
 using TextCache = std::map<std::string, std::string>;
 
-// Each overload fills its own cache, independently of the other.
-TextCache& rawCache() {
-    static TextCache cache;
-    return cache;
-}
+// Each overload fills its own cache, independently of the other; both last
+// as long as the engine context.
+struct TextCaches {
+    TextCache raw, multiLine;
+};
 
-TextCache& multiLineCache() {
-    static TextCache cache;
-    return cache;
-}
+TextCaches& caches() { return engine::EngineContext::current().singleton<TextCaches>(); }
+
+TextCache& rawCache() { return caches().raw; }
+
+TextCache& multiLineCache() { return caches().multiLine; }
 
 // Fills cache from "Localizable.strings" if it is still empty. A missing or
 // empty file leaves it empty, so the next call tries again.
@@ -76,9 +78,4 @@ std::string trim(const std::string& text, const char* characters) {
     if (first == std::string::npos) return {};
     const auto last = text.find_last_not_of(characters);
     return text.substr(first, last - first + 1);
-}
-
-void resetLocalizedStringCachesForTest() {
-    rawCache().clear();
-    multiLineCache().clear();
 }

@@ -1,9 +1,9 @@
 #include "app/SplashScene.h"
 
-#include <thread>
-
 #include "engine/Audio.h"
+#include "engine/BackgroundWorkers.h"
 #include "engine/Director.h"
+#include "engine/EngineContext.h"
 #include "engine/Scheduler.h"
 #include "engine/actions/RepeatForever.h"
 #include "engine/actions/ScaleTo.h"
@@ -31,7 +31,8 @@ void finishLoading() {
 }
 
 // The worker touches only the audio engine and the main-thread queue; it
-// holds nothing of the splash, which may be gone by the time it ends.
+// holds nothing of the splash, which may be gone by the time it ends. The
+// engine context waits for it before it goes.
 void preloadEffects() {
     auto* audio = engine::Audio::getInstance();
     for (const char* file : kPreloadedEffects) audio->preloadEffect(file);
@@ -58,6 +59,6 @@ bool SplashScene::init() {
     logo->runAction(engine::RepeatForever::create(
         engine::Sequence::create({engine::ScaleTo::create(0.5f, 1.25f), engine::ScaleTo::create(0.5f, 1.0f)})));
 
-    std::thread(preloadEffects).detach();
+    engine::EngineContext::current().workers().startDetached(preloadEffects);
     return true;
 }

@@ -1,19 +1,16 @@
 #include "app/StartupHook.h"
 
+#include <memory>
+
 #include "app/GameApplication.h"
 #include "engine/Device.h"
-
-namespace {
-
-// On a phone the ads plugin is handed the Java VM here so it can call into
-// the host. The desktop's plugin runs in this process and needs nothing.
-void connectAdsPluginToHost() {}
-
-}  // namespace
+#include "engine/EngineContext.h"
 
 void startupHook() {
     engine::Log::debug("main", "startupHook");
-    // The engine keeps the application object as its singleton for the run.
-    new GameApplication();
-    connectAdsPluginToHost();
+    // The engine context keeps the application object for the run. On a
+    // phone the ads plugin would be handed the Java VM here so that it can
+    // call into the host; the desktop's plugin runs in this process and
+    // needs nothing.
+    engine::EngineContext::current().adoptApplication(std::make_unique<GameApplication>());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-// The program's entry into the game, called once by the desktop program
-// before it launches the application: logs one debug line under "main",
-// creates the one GameApplication and connects the ads plugin to the host.
+// The program's entry into the game, called once by the runner, with the
+// engine context made, before it launches the application: logs one debug
+// line under "main", creates the one GameApplication (the context owns it)
+// and connects the host.
 void startupHook();

@@ -3,8 +3,10 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <memory>
 
 #include "dictionary/DictionaryFile.h"
+#include "engine/EngineContext.h"
 #include "engine/FileLock.h"
 #include "engine/Files.h"
 #include "engine/SafeFiles.h"
@@ -14,8 +16,6 @@ namespace {
 const char* const kAssetName = "dictionary_master.db";
 // A working copy older than this is replaced by the asset.
 const int kExpectedVersion = 1;
-
-SqlHelper* s_instance = nullptr;
 
 // How long a game waits for another one (on the same folder) to finish
 // its copy before it makes its own; the copy takes well under a second.
@@ -56,16 +56,11 @@ std::string readAsset() {
 }  // namespace
 
 SqlHelper* SqlHelper::getInstance() {
-    if (!s_instance) {
-        s_instance = new SqlHelper();
-        s_instance->setupInternal(kAssetName, true);
-    }
-    return s_instance;
-}
-
-void SqlHelper::destroyInstance() {
-    delete s_instance;
-    s_instance = nullptr;
+    return &engine::EngineContext::current().singleton<SqlHelper>([] {
+        auto helper = std::make_unique<SqlHelper>();
+        helper->setupInternal(kAssetName, true);
+        return helper;
+    });
 }
 
 void SqlHelper::createDB() { setupInternal(kAssetName, false); }

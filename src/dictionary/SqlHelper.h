@@ -4,9 +4,9 @@
 // Owns the working copy of the dictionary in the writable folder.
 class SqlHelper {
 public:
+    // Made (and the working copy set up) on first use; lives as long as the
+    // engine context.
     static SqlHelper* getInstance();
-    // Tests: forget the singleton (the next getInstance sets up again).
-    static void destroyInstance();
     void createDB();
     void setupInternal(std::string fileName, bool checkVersion);
     void setupDatabase(std::string path, bool checkVersion);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/GameApplication.h"
+#include "app/GameFont.h"
 #include "engine/text/Label.h"
 #include "engine/actions/ScaleTo.h"
 #include "engine/actions/Sequence.h"
@@ -19,7 +20,7 @@ CounterObject* CounterObject::create() {
 void CounterObject::setup() {
     count = 0;
     const float s = GameApplication::getInstance()->getScaleDisplay();
-    label = Label::create("0", "mgenplus-2m-medium.ttf", 52 * s);
+    label = Label::create("0", kGameFont, 52 * s);
     label->setPosition(0, 0);
     label->setTextColor(Color4(0, 0, 0, 255));
     label->setHorizontalAlignment(TextHAlignment::Right);

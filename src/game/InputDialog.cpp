@@ -3,21 +3,22 @@
 #include <cstdio>
 #include <string>
 
-#include "BuildSettings.h"
 #include "app/DialogParts.h"
 #include "app/GameApplication.h"
+#include "app/GameFont.h"
 #include "app/LocalizedString.h"
+#include "app/SoundEffect.h"
 #include "dictionary/WordController.h"
-#include "engine/Audio.h"
-#include "engine/Button.h"
 #include "engine/Director.h"
-#include "engine/Endpoint.h"
 #include "engine/HttpClient.h"
 #include "engine/text/Label.h"
 #include "engine/actions/MoveBy.h"
 #include "engine/actions/Repeat.h"
 #include "engine/actions/Sequence.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/EditBox.h"
 #include "game/GameText.h"
+#include "game/KeywordEndpoint.h"
 #include "game/ProgressIndicator.h"
 #include "rules/KStringUtils.h"
 
@@ -25,7 +26,6 @@ using namespace engine;
 
 namespace {
 
-const char* const kFont = "mgenplus-2m-medium.ttf";
 const Color3 kAddTint(135, 206, 250);
 
 const char* errorTextKey(int error) {
@@ -55,12 +55,12 @@ bool InputDialog::init() {
     panel = addDialogPanel(this, Vec2(0.5f * win.width, 0.6f * win.height), panelSize);
     const float pw = panelSize.width, ph = panelSize.height;
 
-    Label* title = Label::create(LocalizedString("INPUT_TITLE", ""), kFont, 42 * s);
+    Label* title = Label::create(LocalizedString("INPUT_TITLE", ""), kGameFont, 42 * s);
     title->setPosition(0, 0.35f * ph);
     title->setTextColor(Color4(255, 255, 255, 255));
     panel->addChild(title);
 
-    hintLabel = Label::create("", kFont, 26 * s, Size(0, 0), TextHAlignment::Center, TextVAlignment::Center);
+    hintLabel = Label::create("", kGameFont, 26 * s, Size(0, 0), TextHAlignment::Center, TextVAlignment::Center);
     hintLabel->setAnchorPoint(Vec2(0.5f, 0));
     hintLabel->setPosition(0, title->getContentSize().height);
     hintLabel->setTextColor(Color4(255, 255, 255, 255));
@@ -69,14 +69,14 @@ bool InputDialog::init() {
     const Size editSize(0.8f * pw, 0.15f * ph);
     editBox = EditBox::create(editSize, "btn_common.png");
     editBox->setPosition(0, 0);
-    editBox->setFont(kFont, static_cast<int>(28 * s));
-    editBox->setPlaceHolder(LocalizedString("INPUT_PLACE_HOLDER", ""));
+    editBox->setFont(kGameFont, static_cast<int>(28 * s));
+    editBox->setPlaceholder(LocalizedString("INPUT_PLACE_HOLDER", ""));
     editBox->setFontColor(Color3(0, 0, 0));
     editBox->setReturnType(EditBoxReturnType::Done);
     editBox->setDelegate(this);
     panel->addChild(editBox);
 
-    errorLabel = Label::create("", kFont, 18 * s);
+    errorLabel = Label::create("", kGameFont, 18 * s);
     errorLabel->setAnchorPoint(Vec2(0, 1));
     errorLabel->setPosition(-editSize.width / 2, editBox->getPositionY() - editSize.height / 2);
     errorLabel->setTextColor(Color4(255, 0, 0, 255));
@@ -84,14 +84,14 @@ bool InputDialog::init() {
 
     const Size buttonSize(0.35f * pw, 0.2f * ph);
     Button* close = makeDialogButton(buttonSize, Vec2(-0.25f * pw, -0.275f * ph), 32 * s, "BTN_TITLE_CLOSE", [this] {
-        Audio::getInstance()->playEffect("se_close.mp3", false, 1.0f, 0.0f, 1.0f);
+        playEffect("se_close.mp3");
         dismiss();
     });
     panel->addChild(close, 1);
 
     Button* add = makeDialogButton(buttonSize, Vec2(0.25f * pw, close->getPositionY()), 32 * s, "BTN_TITLE_ADD");
     add->setColor(kAddTint);
-    add->addTouchEventListener([this](Button* sender, ButtonEvent event) {
+    add->setTouchHandler([this](Button* sender, ButtonEvent event) {
         if (event == ButtonEvent::Ended) didInputWord();
         if (event == ButtonEvent::Ended || event == ButtonEvent::Cancelled) sender->setColor(kAddTint);
     });
@@ -110,14 +110,14 @@ void InputDialog::show(std::string requiredKana) {
         hintLabel->setString(GameText::format(LocalizedString("INPUT_DETAIL_NEXT", ""), {requiredKana}));
         editBox->setText("");
     }
-    editBox->openKeyboard();
+    editBox->beginEditing();
 
     setVisible(true);
     popIn(panel);
 }
 
 void InputDialog::dismiss() {
-    if (editBox) editBox->closeKeyboard();
+    if (editBox) editBox->endEditing();
     removeListener(touchListener);
     setVisible(false);
 }
@@ -129,7 +129,7 @@ void InputDialog::didInputWord() {
         const int checked = delegate->checkInputWord(word);
         if (checked != NONE) {
             showErrorMes(static_cast<InputDialogErrorType>(checked));
-            editBox->openKeyboard();
+            editBox->beginEditing();
             return;
         }
     }
@@ -149,7 +149,7 @@ void InputDialog::didInputWord() {
     if (result == NONE)
         dismiss();
     else
-        editBox->openKeyboard();
+        editBox->beginEditing();
 }
 
 void InputDialog::showErrorMes(InputDialogErrorType error) {
@@ -164,8 +164,7 @@ void InputDialog::showErrorMes(InputDialogErrorType error) {
 }
 
 std::string InputDialog::keywordUrl(const std::string& word) {
-    const std::string& overrideEndpoint = keywordEndpointOverride();
-    std::string endpoint = overrideEndpoint.empty() ? std::string(settings::kKeywordEndpoint) : overrideEndpoint;
+    std::string endpoint = keywordEndpoint();
     // The path follows the host: an endpoint given as "http://host:port" still works.
     if (!endpoint.empty() && endpoint.back() != '/') endpoint += '/';
     return endpoint + "keyword?word=" + HttpClient::escape(word) + "&mode=rss&ie=utf8";
@@ -176,23 +175,20 @@ void InputDialog::requestHatena(std::string word) {
     progress = ProgressIndicator::create();
     if (progress) addChild(progress, 100);
 
-    HttpRequest* request = HttpRequest::create();
-    request->setUrl(keywordUrl(word));
-    request->setRequestType(HttpRequest::Type::Get);
+    HttpRequest request;
+    request.url = keywordUrl(word);
     // The dialog is kept alive until its answer has been handled, so an
     // answer that comes late never meets a freed dialog.
     Ref<InputDialog> self(this);
-    request->setResponseCallback([self, word](HttpClient*, HttpResponse* response) {
-        self->onHatenaResponse(response, word);
-    });
+    request.onResponse = [self, word](const HttpResponse& response) { self->onHatenaResponse(response, word); };
 
     HttpClient* client = HttpClient::getInstance();
     client->setTimeoutForConnect(60);
     client->enableCookies();
-    client->send(request);
+    client->send(std::move(request));
 }
 
-void InputDialog::onHatenaResponse(HttpResponse* response, const std::string& word) {
+void InputDialog::onHatenaResponse(const HttpResponse& response, const std::string& word) {
     // Once the dialog has left the running scene, its game is over and its
     // delegate may be gone: the answer is dropped.
     if (!isRunning()) {
@@ -203,18 +199,17 @@ void InputDialog::onHatenaResponse(HttpResponse* response, const std::string& wo
 
     // A server error answers nothing about the word, so it counts as a
     // failed request rather than as a word without a reading.
-    const bool failed = !response || !response->isSucceed() || response->getResponseCode() < 200 ||
-                        response->getResponseCode() > 299;
+    const bool failed = !response.completed || response.status < 200 || response.status > 299;
     if (failed) {
         showErrorMes(TIMEOUT);
-        editBox->openKeyboard();
+        editBox->beginEditing();
         if (delegate) delegate->judge(false, "", "", true);
     } else {
-        const std::string reading = KStringUtils::getScrapeing(response->getResponseData(), "<hatena:furigana>",
+        const std::string reading = KStringUtils::getScrapeing(response.body, "<hatena:furigana>",
                                                                ".*?", "</hatena:furigana>");
         if (reading.empty()) {
             showErrorMes(NOT_EXIST);
-            editBox->openKeyboard();
+            editBox->beginEditing();
             if (delegate) delegate->judge(false, "", "", true);
         } else {
             const int result = delegate ? delegate->judge(true, word, reading, true) : NONE;
@@ -222,7 +217,7 @@ void InputDialog::onHatenaResponse(HttpResponse* response, const std::string& wo
             if (result == NONE)
                 dismiss();
             else
-                editBox->openKeyboard();
+                editBox->beginEditing();
         }
     }
 

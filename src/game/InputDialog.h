@@ -1,11 +1,12 @@
 #pragma once
 #include <string>
 
-#include "engine/EditBox.h"
 #include "engine/Node.h"
+#include "engine/widgets/EditBoxDelegate.h"
 
 namespace engine {
-class HttpResponse;
+class EditBox;
+struct HttpResponse;
 class Label;
 class TouchListener;
 }
@@ -22,7 +23,8 @@ public:
     }
 };
 
-// The modal box in which the player types each word.
+// The modal box in which the player types each word. It follows its edit
+// box, whose notifications change nothing: the return key does not submit.
 class InputDialog : public engine::ColorLayer, public engine::EditBoxDelegate {
 public:
     static InputDialog* create();
@@ -41,14 +43,10 @@ public:
     // line, else the build's, then the fixed path and query.
     static std::string keywordUrl(const std::string& word);
 
-    void editBoxEditingDidBegin(engine::EditBox*) override {}
-    void editBoxEditingDidEnd(engine::EditBox*) override {}
-    void editBoxTextChanged(engine::EditBox*, const std::string&) override {}
-    void editBoxReturn(engine::EditBox*) override {}
     const char* getTypeName() const override { return "InputDialog"; }
 
 private:
-    void onHatenaResponse(engine::HttpResponse* response, const std::string& word);
+    void onHatenaResponse(const engine::HttpResponse& response, const std::string& word);
 
     InputDialogDelegate* delegate = nullptr;
     engine::TouchListener* touchListener = nullptr;

@@ -3,9 +3,9 @@
 #include "app/DialogParts.h"
 #include "app/Encription.h"
 #include "app/GameApplication.h"
+#include "app/GameFont.h"
 #include "app/LocalizedString.h"
-#include "engine/Audio.h"
-#include "engine/Button.h"
+#include "app/SoundEffect.h"
 #include "engine/Director.h"
 #include "engine/Settings.h"
 #include "engine/actions/Delay.h"
@@ -15,6 +15,9 @@
 #include "engine/render/NineSliceSprite.h"
 #include "engine/render/Sprite.h"
 #include "engine/text/Label.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/TableView.h"
+#include "engine/widgets/TableViewCell.h"
 #include "game/CounterObject.h"
 #include "game/GameText.h"
 #include "game/ResultCutin.h"
@@ -27,12 +30,9 @@ using namespace engine;
 
 namespace {
 
-const char* const kFont = "mgenplus-2m-medium.ttf";
 // The right/wrong overlay's tag and z-order in the scene.
 const int kJudgeTag = 200;
 const int kJudgeZ = 200;
-
-void playEffect(const char* file) { Audio::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f); }
 
 // Even rows lean to the left edge, odd rows to the right. On the right the
 // bars are mirrored, so a bar anchored at its left end reaches to the left of
@@ -93,28 +93,27 @@ bool MainScene::init() {
     const float listBottom = 190 * s;
     tableView = TableView::create(this, Size(win.width, win.height - barSize.height - listBottom));
     tableView->setPosition(0, listBottom);
-    tableView->setVerticalFillOrder(TableFillOrder::TopDown);
     tableView->setDelegate(this);
     addChild(tableView);
     tableView->reloadData();
 
     Button* giveUp = Button::create("btn_game_finish.png");
-    giveUp->setScale9Enabled(true);
+    giveUp->setNineSlice(true);
     giveUp->setAnchorPoint(Vec2(1, 0.5f));
     giveUp->setPosition(win.width, barMidY);
     giveUp->setTouchEnabled(true);
-    giveUp->addTouchEventListener([this](Button*, ButtonEvent event) {
+    giveUp->setTouchHandler([this](Button*, ButtonEvent event) {
         if (event != ButtonEvent::Ended) return;
         showGameOver(LocalizedString("GAME_OVER_MES_SELF", ""));
     });
     addChild(giveUp);
 
     Button* addWord = Button::create("btn_start.png");
-    addWord->setScale9Enabled(true);
+    addWord->setNineSlice(true);
     const float btnH = addWord->getContentSize().height;
     addWord->setContentSize(Size(0.75f * win.width, btnH));
     addWord->setPosition(win.width / 2, btnH / 2 + 85 * s);
-    addWord->addTouchEventListener([this](Button*, ButtonEvent event) {
+    addWord->setTouchHandler([this](Button*, ButtonEvent event) {
         if (event != ButtonEvent::Ended) return;
         if (counter->getCount() != 0) {
             playEffect(nextSoundIndex == 1 ? "se_next_shiritori_1.mp3" : "se_next_shiritori_0.mp3");
@@ -124,7 +123,7 @@ bool MainScene::init() {
         inputDialog->show(tailKana);
     });
     addWord->setTitleText(LocalizedString("BTN_TITLE_ADD_WORD", ""));
-    addWord->setTitleFontName(kFont);
+    addWord->setTitleFont(kGameFont);
     addWord->setTitleFontSize(32 * s);
     addWord->setTitleColor(Color3(0, 0, 0));
     addChild(addWord);
@@ -174,7 +173,7 @@ int MainScene::judge(bool isFound, std::string word, std::string furigana, bool 
             furiganaList.emplace_back(furigana);
             newRowFlags.emplace_back(true);
             tableView->reloadData();
-            tableView->setContentOffset(Vec2(0, cellSize.height), false);
+            tableView->setContentOffset(Vec2(0, cellSize.height));
             tailKana = chain.tail;
         }
     }
@@ -226,13 +225,11 @@ void MainScene::showGameOver(std::string message) {
     result->show(counter->getCount(), message);
 }
 
-Size MainScene::tableCellSizeForIndex(TableView*, long) { return cellSize; }
+Size MainScene::sizeOfCell(TableView*, long) { return cellSize; }
 
-Size MainScene::cellSizeForTable(TableView*) { return cellSize; }
+long MainScene::cellCount(TableView*) { return static_cast<long>(wordList.size()); }
 
-long MainScene::numberOfCellsInTableView(TableView*) { return static_cast<long>(wordList.size()); }
-
-TableViewCell* MainScene::tableCellAtIndex(TableView*, long idx) {
+TableViewCell* MainScene::makeCell(TableView*, long idx) {
     const size_t i = static_cast<size_t>(idx);
     const std::string word = wordList.at(i).asString();
     const std::string reading = furiganaList.at(i).asString();
@@ -244,8 +241,11 @@ TableViewCell* MainScene::tableCellAtIndex(TableView*, long idx) {
     TableViewCell* cell = TableViewCell::create();
 
     // A strip: a bar with its text, in a group standing at the row's edge.
+    // The text keeps the same margin from both ends of its bar: a long word
+    // is drawn smaller, down to smallestFontSize, then cut with an ellipsis.
+    const float margin = 0.05f * cellW;
     auto addStrip = [&](int z, float y, float barW, NineSliceSprite* bar, const Color3& tint, Label* label,
-                        float labelAnchorY) {
+                        float labelAnchorY, float smallestFontSize) {
         Node* group = Node::create();
         group->setPosition(side.edge * cellW, y);
         cell->addChild(group, z);
@@ -258,25 +258,26 @@ TableViewCell* MainScene::tableCellAtIndex(TableView*, long idx) {
         group->addChild(bar, 1);
 
         label->setHorizontalAlignment(side.align);
+        label->setFitWidth(barW - 2 * margin, smallestFontSize);
         label->setAnchorPoint(Vec2(side.edge, labelAnchorY));
-        label->setPosition(-side.outward * 0.05f * cellW, 0);
+        label->setPosition(-side.outward * margin, 0);
         group->addChild(label, 2);
         return group;
     };
 
     NineSliceSprite* wordBar = NineSliceSprite::create("shiritoribar.png");
     wordBar->setOpacity(230);
-    Label* wordLabel = Label::create(word, kFont, 32 * s);
+    Label* wordLabel = Label::create(word, kGameFont, 32 * s);
     wordLabel->setTextColor(Color4(0, 0, 0, 255));
     const float wordW = 0.75f * cellW;
-    Node* wordGroup = addStrip(2, 0.75f * barH, wordW, wordBar, side.wordTint, wordLabel, 0.5f);
+    Node* wordGroup = addStrip(2, 0.75f * barH, wordW, wordBar, side.wordTint, wordLabel, 0.5f, 20 * s);
 
     NineSliceSprite* readingBar = NineSliceSprite::create("shiritoribar.png");
     readingBar->setFlippedY(true);
-    Label* readingLabel = Label::create(reading, kFont, 18 * s);
+    Label* readingLabel = Label::create(reading, kGameFont, 18 * s);
     readingLabel->setTextColor(Color4(255, 255, 255, 255));
     const float readingW = 0.5f * cellW;
-    Node* readingGroup = addStrip(1, 0.25f * barH, readingW, readingBar, side.readingTint, readingLabel, 0.9f);
+    Node* readingGroup = addStrip(1, 0.25f * barH, readingW, readingBar, side.readingTint, readingLabel, 0.9f, 12 * s);
 
     // A row slides in only the first time it is built: each strip from just
     // beyond its edge, the reading after the word.

@@ -2,8 +2,9 @@
 #include <string>
 
 #include "engine/Node.h"
-#include "engine/TableView.h"
 #include "engine/core/Value.h"
+#include "engine/widgets/TableViewDataSource.h"
+#include "engine/widgets/TableViewDelegate.h"
 #include "game/InputDialog.h"
 
 class CounterObject;
@@ -22,10 +23,9 @@ public:
     int checkInputWord(std::string word) override;
     int judge(bool isFound, std::string word, std::string furigana, bool isLastCandidate) override;
 
-    engine::Size tableCellSizeForIndex(engine::TableView* table, long idx) override;
-    engine::Size cellSizeForTable(engine::TableView* table) override;
-    engine::TableViewCell* tableCellAtIndex(engine::TableView* table, long idx) override;
-    long numberOfCellsInTableView(engine::TableView* table) override;
+    engine::Size sizeOfCell(engine::TableView* table, long idx) override;
+    engine::TableViewCell* makeCell(engine::TableView* table, long idx) override;
+    long cellCount(engine::TableView* table) override;
 
     void showJudge(bool isRight);
     void showGameOver(std::string message);

@@ -6,9 +6,9 @@
 #include "app/DialogParts.h"
 #include "app/Encription.h"
 #include "app/GameApplication.h"
+#include "app/GameFont.h"
 #include "app/LocalizedString.h"
-#include "engine/Audio.h"
-#include "engine/Button.h"
+#include "app/SoundEffect.h"
 #include "engine/Director.h"
 #include "engine/Settings.h"
 #include "engine/TouchDispatcher.h"
@@ -25,6 +25,7 @@
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/Sprite.h"
 #include "engine/text/Label.h"
+#include "engine/widgets/Button.h"
 #include "game/GameText.h"
 #include "menus/ReviewDialog.h"
 #include "menus/TitleScene.h"
@@ -37,12 +38,9 @@ using namespace engine;
 
 namespace {
 
-const char* const kFont = "mgenplus-2m-medium.ttf";
 const char* const kShareImage = "solochain2_score.jpg";
 // The review prompt comes once, on this finished game.
 const int kReviewAtGame = 5;
-
-void playEffect(const char* file) { Audio::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f); }
 
 void share(int score) {
     AdManager::getInstance()->hiddenBanner();
@@ -100,7 +98,7 @@ void ResultCutin::show(int score, std::string message) {
     lower->runAction(Sequence::create({EaseOut::create(MoveTo::create(0.25f, Vec2(W / 2, H / 2)), 3),
                                        CallFunction::create([this, score, message, W, H, h, s] {
         // The result panel, once the bands have met.
-        Label* countLabel = Label::create("Count", kFont, 42 * s);
+        Label* countLabel = Label::create("Count", kGameFont, 42 * s);
         countLabel->setAnchorPoint(Vec2(1, 0.5f));
         countLabel->setPosition(30 * s, H / 2 + 0.85f * h);
         countLabel->setTextColor(Color4(255, 255, 255, 255));
@@ -114,7 +112,7 @@ void ResultCutin::show(int score, std::string message) {
         countLabel->runAction(Sequence::create(
             {MoveBy::create(0.125f, Vec2(countLabel->getContentSize().width, 0)),
              CallFunction::create([this, countLabel, score, isNewRecord, s] {
-                 Label* scoreLabel = Label::create(std::to_string(score), kFont, 52 * s);
+                 Label* scoreLabel = Label::create(std::to_string(score), kGameFont, 52 * s);
                  scoreLabel->setAnchorPoint(Vec2(0, 0.5f));
                  scoreLabel->setHorizontalAlignment(TextHAlignment::Left);
                  const Size countSize = countLabel->getContentSize();
@@ -124,7 +122,7 @@ void ResultCutin::show(int score, std::string message) {
                  addChild(scoreLabel, 2);
                  if (!isNewRecord) return;
 
-                 Label* record = Label::create("New Record", kFont, static_cast<float>(static_cast<int>(18 * s)));
+                 Label* record = Label::create("New Record", kGameFont, static_cast<float>(static_cast<int>(18 * s)));
                  record->setTextColor(Color4(255, 0, 0, 255));
                  record->setOutline(Color4(255, 255, 255, 255), static_cast<int>(1.5f * s));
                  const Size scoreSize = scoreLabel->getContentSize();
@@ -137,10 +135,10 @@ void ResultCutin::show(int score, std::string message) {
              })}));
 
         Button* shareButton = Button::create("btn_twitter.png");
-        shareButton->setScale9Enabled(true);
+        shareButton->setNineSlice(true);
         shareButton->setPosition(0.925f * W, countLabel->getPositionY());
         shareButton->setTouchEnabled(true);
-        shareButton->addTouchEventListener([score](Button*, ButtonEvent event) {
+        shareButton->setTouchHandler([score](Button*, ButtonEvent event) {
             if (event == ButtonEvent::Ended) share(score);
         });
         addChild(shareButton);
@@ -151,7 +149,7 @@ void ResultCutin::show(int score, std::string message) {
         character->runAction(EaseBounceOut::create(MoveTo::create(0.5f, Vec2(W / 2, H / 2))));
 
         Label* messageLabel = Label::create(
-            message, kFont, 38 * s,
+            message, kGameFont, 38 * s,
             Size(static_cast<float>(static_cast<int>(0.85f * W)), static_cast<float>(static_cast<int>(120 * s))),
             TextHAlignment::Center, TextVAlignment::Center);
         messageLabel->setPosition(W / 2, H / 2 - 0.75f * h);
@@ -159,15 +157,15 @@ void ResultCutin::show(int score, std::string message) {
         addChild(messageLabel, 2);
 
         Button* end = Button::create("btn_start.png");
-        end->setScale9Enabled(true);
+        end->setNineSlice(true);
         const float endH = end->getContentSize().height;
         end->setContentSize(Size(0.75f * W, endH));
         end->setPosition(W / 2, endH / 2 + 85 * s);
-        end->setTitleFontName(kFont);
+        end->setTitleFont(kGameFont);
         end->setTitleFontSize(32 * s);
         end->setTitleColor(Color3(0, 0, 0));
         end->setTitleText(LocalizedString("GAME_OVER_CUTIN_END", ""));
-        end->addTouchEventListener([this, score, W, H](Button*, ButtonEvent event) {
+        end->setTouchHandler([this, score, W, H](Button*, ButtonEvent event) {
             if (event != ButtonEvent::Ended) return;
             playEffect(score < 100 ? "se_end_0.mp3" : "se_end_1.mp3");
             GoogleAnalytics::sendEvent(BUTTON, "", BACK_TO_TITLE);

@@ -5,24 +5,23 @@
 #include "BuildSettings.h"
 #include "app/DialogParts.h"
 #include "app/GameApplication.h"
+#include "app/GameFont.h"
 #include "app/LocalizedString.h"
-#include "engine/Audio.h"
-#include "engine/Button.h"
+#include "app/SoundEffect.h"
 #include "engine/Device.h"
 #include "engine/Director.h"
 #include "engine/text/Label.h"
 #include "engine/Touch.h"
 #include "engine/TouchDispatcher.h"
+#include "engine/widgets/Button.h"
 #include "rules/KMathUtils.h"
 
 using namespace engine;
 
 namespace {
 
-const char* const kFont = "mgenplus-2m-medium.ttf";
-
 Label* makeCredit(const char* key, float fontSize) {
-    Label* label = Label::create(LocalizedString(key, ""), kFont, fontSize);
+    Label* label = Label::create(LocalizedString(key, ""), kGameFont, fontSize);
     label->setTextColor(Color4(255, 255, 255, 255));
     return label;
 }
@@ -50,27 +49,13 @@ void addLink(Label* label, const std::string& address) {
 
 }  // namespace
 
-CreditDialog* CreditDialog::create() {
-    auto* dialog = new CreditDialog();
-    if (dialog->init()) {
-        dialog->autorelease();
-        return dialog;
-    }
-    delete dialog;
-    return nullptr;
-}
+CreditDialog* CreditDialog::create() { return createAutoreleased<CreditDialog>(); }
 
-CreditDialog::CreditDialog() { touchListener = addSwallowingListener(this); }
+CreditDialog::CreditDialog() : ModalDialog(Size(0.9f, 0.4f)) {}
 
-CreditDialog::~CreditDialog() { removeListener(touchListener); }
-
-bool CreditDialog::init() {
-    if (!initWithColor(Color4(0, 0, 0, 128))) return false;
+void CreditDialog::fill(Node* contentNode, const Size& content) {
     const Size win = Director::getInstance()->getWinSize();
     const float s = GameApplication::getInstance()->getScaleDisplay();
-
-    const Size content(0.9f * win.width, 0.4f * win.height);
-    Node* contentNode = addDialogPanel(this, Vec2(win.width / 2, win.height / 2), content);
 
     Label* title = makeCredit("CREDIT_TITLE", 42 * s);
     title->setPosition(0, 0.35f * content.height);
@@ -99,12 +84,9 @@ bool CreditDialog::init() {
 
     Button* close = makeDialogButton(Size(0.35f * content.width, 0.08f * win.height), Vec2(0, -0.32f * content.height),
                                      32 * s, "BTN_TITLE_CLOSE", [this] {
-        Audio::getInstance()->playEffect("se_close.mp3", false, 1.0f, 0.0f, 1.0f);
+        playEffect("se_close.mp3");
         removeFromParent();
     });
     close->setColor(Color3(204, 204, 204));
     contentNode->addChild(close, 1);
-
-    popIn(contentNode);
-    return true;
 }

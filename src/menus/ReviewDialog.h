@@ -1,20 +1,14 @@
 #pragma once
-#include "engine/Node.h"
-
-namespace engine {
-class TouchListener;
-}
+#include "app/ModalDialog.h"
 
 // Asks the player to rate the game: "Yes" opens the store page, "No" just
 // closes. Modal while it exists; either button removes it from its parent.
-class ReviewDialog : public engine::ColorLayer {
+class ReviewDialog : public ModalDialog {
 public:
     static ReviewDialog* create();
     ReviewDialog();
-    ~ReviewDialog() override;
-    bool init() override;
     const char* getTypeName() const override { return "ReviewDialog"; }
 
-private:
-    engine::TouchListener* touchListener = nullptr;  // retained
+protected:
+    void fill(engine::Node* contentNode, const engine::Size& boxSize) override;
 };

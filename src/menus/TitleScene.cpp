@@ -6,9 +6,9 @@
 
 #include "BuildSettings.h"
 #include "app/GameApplication.h"
+#include "app/GameFont.h"
 #include "app/LocalizedString.h"
-#include "engine/Audio.h"
-#include "engine/Button.h"
+#include "app/SoundEffect.h"
 #include "engine/Device.h"
 #include "engine/Director.h"
 #include "engine/actions/Blink.h"
@@ -26,6 +26,7 @@
 #include "engine/render/NineSliceSprite.h"
 #include "engine/render/Sprite.h"
 #include "engine/text/Label.h"
+#include "engine/widgets/Button.h"
 #include "game/MainScene.h"
 #include "menus/CreditDialog.h"
 #include "menus/ManualDialog.h"
@@ -39,7 +40,6 @@ using namespace engine;
 
 namespace {
 
-const char* const kFont = "mgenplus-2m-medium.ttf";
 // The opening: every gloom tile swells within kInMax and shrinks back within
 // kOutMax; the first one reveals the menu exactly kInMax after the start.
 constexpr float kInMax = 2.25f;
@@ -50,8 +50,6 @@ constexpr float kPromotionBase = 20.0f;
 constexpr int kPromotedApps = 3;
 const char* const kBannerImages[kPromotedApps] = {"ad_pebblerun.png", "ad_tintflip.png", "ad_inkstrip.png"};
 
-void playSound(const char* file) { Audio::getInstance()->playEffect(file, false, 1.0f, 0.0f, 1.0f); }
-
 // Uniform in [low, high] from the device's random source.
 float randomBetween(float low, float high) {
     const double unit = Device::random32() / 4294967295.0;
@@ -60,13 +58,13 @@ float randomBetween(float low, float high) {
 
 // Buttons act on a touch that began on them and ends on them.
 void onEnded(Button* button, std::function<void()> action) {
-    button->addTouchEventListener([action](Button*, ButtonEvent event) {
+    button->setTouchHandler([action](Button*, ButtonEvent event) {
         if (event == ButtonEvent::Ended) action();
     });
 }
 
 Label* blackLabel(const std::string& text, float fontSize) {
-    Label* label = Label::create(text, kFont, fontSize);
+    Label* label = Label::create(text, kGameFont, fontSize);
     label->setTextColor(Color4(0, 0, 0, 255));
     return label;
 }
@@ -84,7 +82,7 @@ TitleScene* TitleScene::create() { return createAutoreleased<TitleScene>(); }
 
 void TitleScene::updateSoundButton() {
     if (!soundButton) return;
-    soundButton->loadTextureNormal(GameApplication::getInstance()->getIsMusic() ? "btn_sound_on.png"
+    soundButton->setImage(GameApplication::getInstance()->getIsMusic() ? "btn_sound_on.png"
                                                                                : "btn_sound_off.png");
 }
 
@@ -106,18 +104,18 @@ bool TitleScene::init() {
     addChild(chara);
 
     Button* start = Button::create("btn_start.png");
-    start->setScale9Enabled(true);
+    start->setNineSlice(true);
     const float startH = start->getContentSize().height;
     start->setContentSize(Size(0.75f * W, startH));
     start->setPosition(W / 2, 0.29f * H + 0.25f * startH);
     onEnded(start, [] {
-        playSound("se_start.mp3");
+        playEffect("se_start.mp3");
         Director::getInstance()->replaceScene(MainScene::createScene());
     });
     start->setTouchEnabled(true);
     start->setEnabled(false);
     start->setVisible(false);
-    start->setTitleFontName(kFont);
+    start->setTitleFont(kGameFont);
     start->setTitleFontSize(46 * s);
     start->setTitleColor(Color3(0, 0, 0));
     start->setTitleText(LocalizedString("BTN_TITLE_START", ""));
@@ -128,7 +126,7 @@ bool TitleScene::init() {
     // credit, sound. They stay at scale 0 (and so cannot be hit) until the
     // reveal grows them.
     auto addRowButton = [this](Button* button, float x, float y) {
-        button->setScale9Enabled(true);
+        button->setNineSlice(true);
         button->setPosition(x, y);
         button->setTouchEnabled(true);
         button->setEnabled(false);
@@ -141,19 +139,19 @@ bool TitleScene::init() {
     const float rowY = startY - 1.25f * startH;
     addRowButton(ranking, W / 2 - 2.25f * rw, rowY);
     onEnded(ranking, [] {
-        playSound("se_ranking.mp3");
+        playEffect("se_ranking.mp3");
         GameCenter::showScores();
         GoogleAnalytics::sendEvent(BUTTON, "", RANKING);
     });
     Button* rules = addRowButton(Button::create("btn_manual.png"), W / 2 - 0.75f * rw, rowY);
     onEnded(rules, [this] {
-        playSound("se_rule.mp3");
+        playEffect("se_rule.mp3");
         addChild(ManualDialog::create(), 100);
         GoogleAnalytics::sendEvent(BUTTON, "", MANUAL);
     });
     Button* credit = addRowButton(Button::create("btn_credit.png"), W / 2 + 0.75f * rw, rowY);
     onEnded(credit, [this] {
-        playSound("se_credit.mp3");
+        playEffect("se_credit.mp3");
         addChild(CreditDialog::create(), 100);
         GoogleAnalytics::sendEvent(BUTTON, "", CREDIT);
     });
@@ -164,7 +162,7 @@ bool TitleScene::init() {
     // before the toggle raises the volume to 1.
     onEnded(soundButton, [this] {
         GameApplication* app = GameApplication::getInstance();
-        if (!app->getIsMusic()) playSound("se_soundon.mp3");
+        if (!app->getIsMusic()) playEffect("se_soundon.mp3");
         app->setMusicStatus();
         updateSoundButton();
     });
@@ -237,7 +235,7 @@ bool TitleScene::init() {
     const std::vector<float> rowX = {ranking->getPositionX(), rules->getPositionX(), credit->getPositionX(),
                                      soundButton->getPositionX()};
     runAction(Sequence::create({Delay::create(4.0f), CallFunction::create([this, rowX] { startPromotion(rowX); })}));
-    runAction(Sequence::create({Delay::create(0.6f), CallFunction::create([] { playSound("se_title_call.mp3"); })}));
+    runAction(Sequence::create({Delay::create(0.6f), CallFunction::create([] { playEffect("se_title_call.mp3"); })}));
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "BuildSettings.h"
 #include "engine/Device.h"
 #include "engine/Director.h"
+#include "engine/EngineContext.h"
 #include "platform/AdmobListener.h"
 
 namespace {
@@ -11,18 +12,11 @@ const char* const kAdmobPlugin = "AdsAdmob";
 // The spot module's orientation value for the game's portrait screen.
 const int kImobileOrientation = 1;
 
-AdManager* s_instance = nullptr;
-
 }  // namespace
 
 AdManager* AdManager::getInstance() {
-    if (!s_instance) s_instance = new AdManager();
-    return s_instance;
-}
-
-void AdManager::destroyInstance() {
-    delete s_instance;
-    s_instance = nullptr;
+    return &engine::EngineContext::current().singleton<AdManager>(
+        [] { return std::unique_ptr<AdManager>(new AdManager()); });
 }
 
 AdManager::AdManager() {

@@ -11,9 +11,8 @@ class AdmobListener;
 // The one place that talks to the ad networks.
 class AdManager {
 public:
+    // Made on first use; lives as long as the engine context.
     static AdManager* getInstance();
-    // Tests: forget the singleton so the next getInstance creates it anew.
-    static void destroyInstance();
 
     void showBanner();
     void hiddenBanner();

@@ -43,8 +43,7 @@ TEST(ScrambledBestScore, StoredBytesAndReadBack) {
     EXPECT_EQ("123", back.asString());
 
     // The write was flushed: a fresh load of the store sees it.
-    engine::Settings::reset();
-    EXPECT_EQ(123, Encription::getValue(key, engine::Value(0)).asInt());
+    EXPECT_EQ(stored, testsupport::storedSettings().getString(key));
 
     // A long negative score reuses the key and keeps its length.
     Encription::setValue(key, engine::Value(-2147483647));

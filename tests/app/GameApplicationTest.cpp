@@ -11,13 +11,13 @@
 #include "app/GameApplication.h"
 #include "app/LocalizedString.h"
 #include "engine/Audio.h"
-#include "engine/Button.h"
 #include "engine/Device.h"
 #include "engine/Director.h"
 #include "engine/Files.h"
 #include "engine/Node.h"
 #include "engine/Settings.h"
 #include "engine/ads/Ads.h"
+#include "engine/widgets/Button.h"
 #include "menus/TitleScene.h"
 #include "platform/AdManager.h"
 
@@ -41,15 +41,7 @@ bool pumpUntilTitle(testsupport::HeadlessEngine& engine) {
     return false;
 }
 
-class Launched : public ::testing::Test {
-protected:
-    void TearDown() override {
-        AdManager::destroyInstance();
-        engine::ads::PluginManager::getInstance()->unloadAll();
-        resetLocalizedStringCachesForTest();
-        engine::Device::setLanguage(engine::Language::English);
-    }
-};
+class Launched : public ::testing::Test {};
 
 TEST_F(Launched, DisplayScaleFollowsTheLimitingAxis) {
     struct Case {
@@ -68,13 +60,12 @@ TEST_F(Launched, DisplayScaleFollowsTheLimitingAxis) {
     for (const auto& c : cases) {
         testsupport::HeadlessEngine engine(c.width, c.height);
         GameApplication app;
-        ASSERT_TRUE(app.applicationDidFinishLaunching());
+        ASSERT_TRUE(app.launch());
         EXPECT_FLOAT_EQ(c.scale, app.getScaleDisplay()) << c.width << "x" << c.height;
         EXPECT_FLOAT_EQ(c.contentScale, engine::Director::getInstance()->getContentScaleFactor())
             << c.width << "x" << c.height;
         EXPECT_NEAR(1.0f, app.getScaleDisplay() * engine::Director::getInstance()->getContentScaleFactor(), 1e-6f);
-        ASSERT_TRUE(pumpUntilTitle(engine));  // let the worker finish before the engine goes
-        AdManager::destroyInstance();
+        ASSERT_TRUE(pumpUntilTitle(engine));
     }
 }
 
@@ -93,13 +84,12 @@ TEST_F(Launched, SearchPathsAndLanguage) {
         testsupport::HeadlessEngine engine;
         engine::Device::setLanguage(c.language);
         GameApplication app;
-        ASSERT_TRUE(app.applicationDidFinishLaunching());
+        ASSERT_TRUE(app.launch());
         EXPECT_EQ(c.japanese, app.getIsJapanese());
         const std::vector<std::string> expected = {"Font", "Title", "Main", "Result", "System",
                                                    "DB",   "SE",    c.textFolder};
         EXPECT_EQ(expected, engine::Files::getInstance()->getSearchPaths());
         ASSERT_TRUE(pumpUntilTitle(engine));
-        AdManager::destroyInstance();
     }
 }
 
@@ -108,14 +98,13 @@ TEST_F(Launched, SplashPreloadsTwelveEffectsThenHandsOverToTheTitle) {
     engine::Device::setLanguage(engine::Language::Japanese);
     engine::Settings::getInstance()->setBool(USER_DEFAULT_IS_MUSIC, false);
     GameApplication app;
-    app.initContextAttributes();
-    const engine::ContextAttributes attributes = engine::Application::getContextAttributes();
-    EXPECT_EQ(8, attributes.red);
-    EXPECT_EQ(8, attributes.alpha);
-    EXPECT_EQ(24, attributes.depth);
-    EXPECT_EQ(8, attributes.stencil);
+    const engine::WindowBuffers buffers = GameApplication::engineConfig().windowBuffers;
+    EXPECT_EQ(8, buffers.red);
+    EXPECT_EQ(8, buffers.alpha);
+    EXPECT_EQ(24, buffers.depth);
+    EXPECT_EQ(8, buffers.stencil);
 
-    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    ASSERT_TRUE(app.launch());
     engine.frame();
     EXPECT_EQ("SplashScene", runningLayer());
     engine::Node* logo = engine::Director::getInstance()->getRunningScene()->getChildren().front()->getChildren().front();
@@ -145,16 +134,16 @@ TEST_F(Launched, SplashPreloadsTwelveEffectsThenHandsOverToTheTitle) {
     EXPECT_EQ(0.0f, engine::Audio::getInstance()->getEffectsVolume());  // sound off: loaded, but silent
 
     // Background stops the frame loop, foreground starts it.
-    app.applicationDidEnterBackground();
+    app.enterBackground();
     EXPECT_FALSE(engine::Director::getInstance()->isAnimating());
-    app.applicationWillEnterForeground();
+    app.enterForeground();
     EXPECT_TRUE(engine::Director::getInstance()->isAnimating());
 }
 
 TEST_F(Launched, TitleStartButtonIsLiveAndStartsAGame) {
     testsupport::HeadlessEngine engine;
     GameApplication app;
-    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    ASSERT_TRUE(app.launch());
     ASSERT_TRUE(pumpUntilTitle(engine));
     engine::Director::getInstance()->setRenderer(nullptr);  // no pixels needed: keeps the opening quick
     engine.pump(2.5);  // the title's opening reveals the start button at 2.25 s
@@ -162,7 +151,7 @@ TEST_F(Launched, TitleStartButtonIsLiveAndStartsAGame) {
     engine::Node* title = engine::Director::getInstance()->getRunningScene()->getChildren().front();
     engine::Button* start = nullptr;
     for (engine::Node* child : title->getChildren())
-        if (auto* b = dynamic_cast<engine::Button*>(child); b && b->getNormalImage() == "btn_start.png") start = b;
+        if (auto* b = dynamic_cast<engine::Button*>(child); b && b->getImage() == "btn_start.png") start = b;
     ASSERT_NE(nullptr, start);
     EXPECT_TRUE(start->isVisible());
     EXPECT_TRUE(start->isEnabled());
@@ -216,8 +205,7 @@ TEST(SoundFlag, DefaultOnAndEachToggleFlushedBeforeTheVolume) {
         EXPECT_EQ("flush", order[1]);
         EXPECT_EQ(0u, order[2].rfind("volume ", 0));
         // Stored on disk: a fresh read of the store agrees.
-        engine::Settings::reset();
-        EXPECT_EQ(expectOn, engine::Settings::getInstance()->getBool(USER_DEFAULT_IS_MUSIC, !expectOn));
+        EXPECT_EQ(expectOn, testsupport::storedSettings().getBool(USER_DEFAULT_IS_MUSIC, !expectOn));
     }
 }
 

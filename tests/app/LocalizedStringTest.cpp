@@ -17,14 +17,11 @@ namespace fs = std::filesystem;
 class LocalizedStringTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetLocalizedStringCachesForTest();
         m_root = engine.dataDir() / "res";
         fs::create_directories(m_root / "Text/en.lproj");
         engine::Files::getInstance()->setResourceRoot(m_root.string());
         engine::Files::getInstance()->setSearchPaths({"Text/en.lproj"});
     }
-    void TearDown() override { resetLocalizedStringCachesForTest(); }
-
     void writeStrings(const std::string& contents) {
         std::ofstream(m_root / "Text/en.lproj/Localizable.strings", std::ios::binary) << contents;
     }
@@ -120,14 +117,12 @@ TEST(ShippedStrings, DefineEveryKey) {
         const std::string folder = std::string(SOLOCHAIN_SOURCE_DIR) + "/assets/Text/" + language + ".lproj";
         ASSERT_TRUE(fs::exists(folder + "/Localizable.strings")) << folder;
         testsupport::HeadlessEngine engine(640, 1136, folder);
-        resetLocalizedStringCachesForTest();
         for (const char* key : keys) {
             EXPECT_STRNE("", LocalizedString(key, "")) << language << " lacks " << key;
             if (oneTextArgument.count(key)) {
                 EXPECT_NE(std::string::npos, std::string(LocalizedString(key, "")).find("%s")) << language << " " << key;
             }
         }
-        resetLocalizedStringCachesForTest();
     }
 }
 

@@ -37,7 +37,7 @@ TEST(StoredValueMerge, TwoGamesFinishingTogether) {
         const pid_t other = ::fork();
         ASSERT_GE(other, 0);
         if (other == 0) {
-            engine::Settings::reset();
+            // Its store holds what the file holds: the flush above.
             store->setInt(USER_DEFAULT_CLEAR_COUNT, store->getInt(USER_DEFAULT_CLEAR_COUNT) + 5);
             Encription::setValue(key, engine::Value(c.otherBest));
             ::_exit(0);
@@ -50,9 +50,9 @@ TEST(StoredValueMerge, TwoGamesFinishingTogether) {
         const int count = store->getInt(USER_DEFAULT_CLEAR_COUNT);
         store->setInt(USER_DEFAULT_CLEAR_COUNT, count + 1);
         Encription::setValue(key, engine::Value(c.ownBest));
-        engine::Settings::reset();
-        EXPECT_EQ(2147483646, store->getInt(USER_DEFAULT_CLEAR_COUNT));
-        EXPECT_EQ(c.kept, Encription::getValue(key, engine::Value(0)).asInt());
+        engine::Settings stored = testsupport::storedSettings();
+        EXPECT_EQ(2147483646, stored.getInt(USER_DEFAULT_CLEAR_COUNT));
+        EXPECT_EQ(std::to_string(c.kept), Encription::xorEncode(key, stored.getString(key)));
     }
 }
 

@@ -153,12 +153,10 @@ TEST_F(HeadlessRunnerTest, WaitIdleRunsFramesUntilAnswersArrive) {
     const int status = runner.run([] {
         smallScene();
         engine::Node* status = engine::Director::getInstance()->getRunningScene()->getChildren()[1];
-        engine::HttpRequest* request = engine::HttpRequest::create();
-        request->setUrl("http://127.0.0.1:1/");  // refused at once
-        request->setResponseCallback([status](engine::HttpClient*, engine::HttpResponse*) {
-            static_cast<engine::Label*>(status)->setString("answered");
-        });
-        engine::HttpClient::getInstance()->send(request);
+        // Refused at once.
+        engine::HttpClient::getInstance()->send({"http://127.0.0.1:1/", [status](const engine::HttpResponse&) {
+                                                     static_cast<engine::Label*>(status)->setString("answered");
+                                                 }});
     });
     EXPECT_EQ(status, 0) << runner.error();
 }

@@ -2,6 +2,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -64,30 +65,45 @@ std::vector<std::string> lookup(const std::string& word) {
 
 using Readings = std::vector<std::string>;
 
-// The asset lives in <root>/DB, the working copy in the fresh writable folder.
+// The asset lives in <root>/DB, the working copy in a writable folder that
+// outlives each run (an engine context of its own).
 class Dictionary : public ::testing::Test {
 protected:
     void SetUp() override {
-        SqlHelper::destroyInstance();
-        m_root = engine.dataDir() / "res";
+        m_keep = fs::temp_directory_path() /
+                 ("solochain-dictionary-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_keep);
+        m_root = m_keep / "res";
         fs::create_directories(m_root / "DB");
-        engine::Files::getInstance()->setResourceRoot(m_root.string());
-        engine::Files::getInstance()->setSearchPaths({"DB"});
+        fs::create_directories(m_keep / "data");
+        newRun();
         const std::vector<int> one{1};
         makeDictionary(asset(),
                        {{"猫", "ねこ"}, {"ねこ", "ねこ"}, {"生物", "せいぶつ"}, {"生物", "なまもの"},
                         {"rock'n'roll", "ろっくんろーる"}, {"無", "<null>"}},
                        &one);
     }
-    void TearDown() override { SqlHelper::destroyInstance(); }
+    void TearDown() override {
+        m_engine.reset();
+        fs::remove_all(m_keep);
+    }
+    // The program started again: the working copy is checked anew on the first lookup.
+    void newRun() {
+        m_engine.reset();
+        m_engine = std::make_unique<testsupport::HeadlessEngine>();
+        engine::Files::getInstance()->setResourceRoot(m_root.string());
+        engine::Files::getInstance()->setSearchPaths({"DB"});
+        engine::Files::getInstance()->setWritablePath((m_keep / "data").string());
+    }
 
     fs::path asset() const { return m_root / "DB/dictionary_master.db"; }
     fs::path workingCopy() const { return fs::path(engine::Files::getInstance()->getWritablePath()) / "dictionary_master.db"; }
     // A working copy that only knows the word 古い.
     void makeOldCopy(const std::vector<int>* versionRows) { makeDictionary(workingCopy(), {{"古い", "ふるい"}}, versionRows); }
 
-    testsupport::HeadlessEngine engine;
-    fs::path m_root;
+    std::unique_ptr<testsupport::HeadlessEngine> m_engine;
+    fs::path m_keep, m_root;
 };
 
 TEST_F(Dictionary, FirstRunCopiesTheAssetThenLooksUp) {
@@ -129,7 +145,7 @@ TEST_F(Dictionary, WorkingCopyReplacedOnlyWhenOutdated) {
         {"negative", &negative, true},
     };
     for (const auto& c : cases) {
-        SqlHelper::destroyInstance();
+        newRun();
         makeOldCopy(c.versionRows);
         EXPECT_EQ(c.replaced ? Readings{} : Readings{"ふるい"}, lookup("古い")) << c.what;
         EXPECT_EQ(c.replaced ? Readings{"ねこ"} : Readings{}, lookup("猫")) << c.what;
@@ -159,7 +175,7 @@ TEST_F(Dictionary, LostOrUnusableWorkingCopyStillAnswers) {
 // A link at the working copy's name is never read or written through: it
 // is replaced by a copy of its own.
 TEST_F(Dictionary, LinkedWorkingCopyIsReplacedNotFollowed) {
-    const fs::path elsewhere = engine.dataDir() / "elsewhere.db";
+    const fs::path elsewhere = m_engine->dataDir() / "elsewhere.db";
     makeDictionary(elsewhere, {{"古い", "ふるい"}}, nullptr);
     const std::string before = bytesOf(elsewhere);
     fs::create_symlink(elsewhere, workingCopy());
@@ -175,7 +191,7 @@ TEST_F(Dictionary, UnreadableAssetNeverHarmsTheWorkingCopy) {
     EXPECT_FALSE(fs::exists(workingCopy()));
 
     // An outdated copy stays as it is rather than being cut to nothing.
-    SqlHelper::destroyInstance();
+    newRun();
     const std::vector<int> v0{0};
     makeOldCopy(&v0);
     const std::string before = bytesOf(workingCopy());

@@ -154,7 +154,7 @@ TEST(DirectorTest, TimersFireAfterTheirDelayAndRepeatAsAsked) {
     EXPECT_FALSE(scheduler->isScheduled(&owner, "tick"));
 }
 
-TEST(DirectorTest, ResetDestroysScenesOverlayAndPendingObjects) {
+TEST(DirectorTest, DroppingTheContextDestroysScenesOverlayAndPendingObjects) {
     int destroyed = 0;
     {
         testsupport::HeadlessEngine engine;
@@ -165,10 +165,9 @@ TEST(DirectorTest, ResetDestroysScenesOverlayAndPendingObjects) {
         Scene* pending = Scene::create();
         pending->addChild(ProbeNode::make("pending", nullptr, &destroyed));
         Director::getInstance()->replaceScene(pending);
-        Director::reset();
-        EXPECT_EQ(destroyed, 4);
-        EXPECT_EQ(Director::getInstance()->getRunningScene(), nullptr);
+        EXPECT_EQ(destroyed, 0);
     }
+    EXPECT_EQ(destroyed, 4);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/EngineContext.h"
 #include "engine/EventLog.h"
 
 using namespace engine;
@@ -31,6 +32,7 @@ TEST(EventLogTest, TimesAreSecondsToTheMicrosecond) {
 }
 
 TEST(EventLogTest, RecordReachesTheSinkOnlyWhenOneIsSet) {
+    EngineContext context;
     std::vector<std::string> seen;
     EventLog::record("dropped", {});
     EXPECT_FALSE(EventLog::enabled());

@@ -110,6 +110,7 @@ TEST(DeviceTest, OpensOnlyWebAddressesAndRecordsThem) {
 }
 
 TEST(DeviceTest, SeededRandomSourceRepeats) {
+    testsupport::HeadlessEngine engine;
     Device::seed(42);
     std::vector<uint32_t> first;
     for (int i = 0; i < 5; ++i) first.push_back(Device::random32());

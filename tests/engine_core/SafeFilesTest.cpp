@@ -186,6 +186,7 @@ TEST_F(SafeFilesTest, FailedWritesLeaveNothingHalfDone) {
         EXPECT_FALSE(safefiles::replaceFile(file.string(), big));
         EXPECT_FALSE(safefiles::createFile((dir / "new").string(), big));
         EXPECT_FALSE(safefiles::appendToFile(log.string(), big));
+        EXPECT_FALSE(safefiles::appendToFile((dir / "new log").string(), big));  // made for it, removed again
         EXPECT_TRUE(safefiles::appendToFile(log.string(), "line 2\n"));
     }
     EXPECT_EQ("old", readAll(file));

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
+#include "engine/EngineContext.h"
 #include "engine/EventLog.h"
 #include "engine/Files.h"
 #include "engine/Settings.h"
@@ -39,6 +41,8 @@ class SettingsTest : public ::testing::Test {
 protected:
     fs::path dir;
     std::vector<std::string> events;
+    std::unique_ptr<EngineContext> context;
+    std::unique_ptr<Settings> store;
 
     void SetUp() override {
         dir = fs::temp_directory_path() /
@@ -46,20 +50,21 @@ protected:
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
+        context = std::make_unique<EngineContext>(GameApplication::engineConfig());
         Files::getInstance()->setWritablePath(dir.string());
-        Settings::reset();
+        reload();
         EventLog::setSink([this](const std::string& type, const EventLog::Fields& f, double t) {
             events.push_back(EventLog::toJsonLine(type, f, t));
         });
     }
     void TearDown() override {
-        EventLog::setSink(nullptr);
-        Settings::reset();
+        store.reset();
+        context.reset();
         fs::remove_all(dir);
     }
-    Settings* settings() { return Settings::getInstance(); }
+    Settings* settings() { return store.get(); }
     // Forget memory and read the file again, as a restart would.
-    void reload() { Settings::reset(); }
+    void reload() { store = std::make_unique<Settings>(testsupport::storedSettings()); }
 };
 
 TEST_F(SettingsTest, OddBytesRoundTripThroughTheFile) {
@@ -134,9 +139,10 @@ void inOtherProcess(const std::function<void(Settings*)>& change) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         EventLog::setSink(nullptr);
-        Settings::reset();
-        change(Settings::getInstance());
-        ::_exit(Settings::getInstance()->flush() ? 0 : 1);
+        // A process of its own: its store reads the file afresh.
+        Settings other = testsupport::storedSettings();
+        change(&other);
+        ::_exit(other.flush() ? 0 : 1);
     }
     int status = 0;
     ::waitpid(child, &status, 0);
@@ -147,9 +153,11 @@ void inOtherProcess(const std::function<void(Settings*)>& change) {
 // neither loses what only the other changed; a key both changed follows
 // its merge rule, or the later flush.
 TEST_F(SettingsTest, FlushesOfTwoProcessesMerge) {
-    settings()->setMergeRule("count", [](const std::string& base, const std::string& mine, const std::string& theirs) {
+    // Set again by every run, as the game sets its rules at start.
+    const Settings::MergeRule sum = [](const std::string& base, const std::string& mine, const std::string& theirs) {
         return std::to_string(std::stoi(theirs) + std::stoi(mine) - std::stoi(base.empty() ? "0" : base));
-    });
+    };
+    settings()->setMergeRule("count", sum);
     settings()->setInt("count", 10);
     settings()->setString("name", "first");
     ASSERT_TRUE(settings()->flush());
@@ -166,7 +174,10 @@ TEST_F(SettingsTest, FlushesOfTwoProcessesMerge) {
     ASSERT_TRUE(settings()->flush());
 
     for (bool fromFile : {false, true}) {
-        if (fromFile) reload();
+        if (fromFile) {
+            reload();
+            settings()->setMergeRule("count", sum);
+        }
         EXPECT_EQ(13, settings()->getInt("count")) << "10 + 2 + 1";
         EXPECT_EQ("mine", settings()->getString("name")) << "the later flush wins";
         EXPECT_TRUE(settings()->getBool("theirs only"));

@@ -176,3 +176,47 @@ TEST(Label, TextTallerThanAnyTextureShowsThePartAroundItsBox) {
         }
     }
 }
+
+TEST(Label, FitsItsTextIntoAWidthSmallerThenCut) {
+    testsupport::HeadlessEngine engine(300, 100);
+    const std::string ellipsis = "\xE2\x80\xA6";
+    const float em = widthOf("あ", 32);
+    const struct {
+        const char* what;
+        int kana;      // characters of the word
+        bool smaller;  // drawn below the font size
+        bool cut;      // ends in an ellipsis
+    } cases[] = {
+        {"fits as it is", 5, false, false},
+        {"fits when smaller", 12, true, false},
+        {"cut at the smallest size", 40, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const char* const kana[] = {"し", "り", "と", "ら"};
+        std::string word;
+        for (int i = 0; i < c.kana; ++i) word += kana[i % 4];
+        Label* l = Label::create(word, kFont, 32);
+        const Size natural = l->getContentSize();
+        l->setFitWidth(8 * em, 20);
+        EXPECT_EQ(l->getString(), word) << "the text stays whole";
+        EXPECT_EQ(l->getDisplayedText(), word) << "and so does the scene dump";
+        EXPECT_LE(l->getContentSize().width, 8 * em);
+        ASSERT_EQ(l->getLines().size(), 1u);
+        const std::string& line = l->getLines()[0];
+        EXPECT_EQ(line.size() > ellipsis.size() && line.compare(line.size() - 3, 3, ellipsis) == 0, c.cut) << line;
+        if (c.smaller) {
+            EXPECT_LT(l->getDrawnFontSize(), 32);
+            EXPECT_GE(l->getDrawnFontSize(), 20);
+            EXPECT_LT(l->getContentSize().height, natural.height);
+        } else {
+            EXPECT_EQ(l->getDrawnFontSize(), 32);
+            EXPECT_EQ(l->getContentSize(), natural) << "a text that fits looks as before";
+        }
+        if (c.smaller && !c.cut) {
+            EXPECT_GT(widthOf(word, l->getDrawnFontSize() + 1), 8 * em) << "drawn as large as fits";
+        }
+        l->setFitWidth(0, 0);
+        EXPECT_EQ(l->getContentSize(), natural) << "no width: the text's own size again";
+    }
+}

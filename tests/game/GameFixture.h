@@ -13,16 +13,12 @@
 
 #include "BuildSettings.h"
 #include "GameHost.h"
-#include "GameTestSupport.h"
 #include "TestSupport.h"
 #include "app/GameApplication.h"
 #include "app/LocalizedString.h"
 #include "dictionary/SqlHelper.h"
-#include "engine/Button.h"
 #include "engine/Device.h"
 #include "engine/Director.h"
-#include "engine/EditBox.h"
-#include "engine/Endpoint.h"
 #include "engine/Files.h"
 #include "engine/Node.h"
 #include "engine/Settings.h"
@@ -31,6 +27,9 @@
 #include "engine/render/NineSliceSprite.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/text/Label.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/EditBox.h"
+#include "game/KeywordEndpoint.h"
 #include "game/MainScene.h"
 #include "platform/AdManager.h"
 
@@ -68,31 +67,21 @@ class GameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Device::setLanguage(engine::Language::English);
-        resetLocalizedStringCachesForTest();
-        AdManager::destroyInstance();
-        engine::ads::PluginManager::getInstance()->unloadAll();
-        SqlHelper::destroyInstance();
         // Nothing listens on port 1: a word that goes online by mistake fails
         // at once instead of reaching a service of this machine.
-        engine::setKeywordEndpointOverride("http://127.0.0.1:1/");
-        host = std::make_unique<GameHost>();
+        setKeywordEndpoint("http://127.0.0.1:1/");
+        engine.context().singleton<GameHost>();
 
         // Frames are not drawn unless a test needs the pixels: it keeps the
         // suite quick.
         engine::Director::getInstance()->setRenderer(nullptr);
-        app = std::make_unique<GameApplication>();
+        engine.context().adoptApplication(std::make_unique<GameApplication>());
         auto* files = engine::Files::getInstance();
         for (const char* folder : {"Font", "Title", "Main", "Result", "System", "DB", "SE", "Text/en.lproj"})
             files->addSearchPath(folder);
         engine::SpriteFrameCache::getInstance()->loadSheet("texture_system.plist",
                                                                          "texture_system.png");
         writeDictionary(files->getWritablePath() + "dictionary_master.db");
-    }
-
-    void TearDown() override {
-        engine::Director::reset();
-        host.reset();
-        testsupport::resetGameState();
     }
 
     void enableDrawing() { engine::Director::getInstance()->setRenderer(engine.renderer()); }
@@ -148,7 +137,7 @@ protected:
         return find<engine::Button>(root, [&](engine::Button* b) { return b->getTitleText() == title; });
     }
     static engine::Button* findButtonImage(const std::string& image, engine::Node* root = running()) {
-        return find<engine::Button>(root, [&](engine::Button* b) { return b->getNormalImage() == image; });
+        return find<engine::Button>(root, [&](engine::Button* b) { return b->getImage() == image; });
     }
     static std::string text(const char* key) { return LocalizedString(key, ""); }
 
@@ -190,8 +179,6 @@ protected:
     }
 
     testsupport::HeadlessEngine engine;
-    std::unique_ptr<GameHost> host;
-    std::unique_ptr<GameApplication> app;
 };
 
 }  // namespace gametest

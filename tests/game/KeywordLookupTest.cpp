@@ -95,7 +95,7 @@ class KeywordLookupTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        engine::setKeywordEndpointOverride(server.endpoint());
+        setKeywordEndpoint(server.endpoint());
     }
     // Frames until the online answer has been handled (real time bounded).
     void waitForAnswer() {
@@ -173,7 +173,7 @@ TEST_F(KeywordLookupTest, AnswersAreJudgedOrReported) {
 }
 
 TEST_F(KeywordLookupTest, ARefusedConnectionIsReportedAndTheGameGoesOn) {
-    engine::setKeywordEndpointOverride("http://127.0.0.1:" + std::to_string(closedPort()) + "/");
+    setKeywordEndpoint("http://127.0.0.1:" + std::to_string(closedPort()) + "/");
     startGame();
     submit("未知語");
     waitForAnswer();
@@ -191,9 +191,9 @@ TEST_F(KeywordLookupTest, TheWordTravelsPercentEncoded) {
     // An endpoint written without its closing slash names the same place.
     std::string bare = server.endpoint();
     bare.pop_back();
-    engine::setKeywordEndpointOverride(bare);
+    setKeywordEndpoint(bare);
     EXPECT_EQ(server.endpoint() + "keyword?word=a&mode=rss&ie=utf8", InputDialog::keywordUrl("a"));
-    engine::setKeywordEndpointOverride(server.endpoint());
+    setKeywordEndpoint(server.endpoint());
     startGame();
     submit(word);
     waitForAnswer();

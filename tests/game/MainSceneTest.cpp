@@ -3,7 +3,8 @@
 
 #include "GameFixture.h"
 #include "engine/render/NineSliceSprite.h"
-#include "engine/TableView.h"
+#include "engine/widgets/TableView.h"
+#include "engine/widgets/TableViewCell.h"
 #include "game/CounterObject.h"
 #include "game/InputDialog.h"
 #include "game/ResultCutin.h"
@@ -202,11 +203,11 @@ TEST_F(MainSceneTest, RowsAlternateSidesAndSlideInOnlyOnce) {
     scene->judge(true, "栗鼠", "りす", true);
     engine.frame();
     auto* table = find<engine::TableView>(running());
-    const engine::Size cell = scene->cellSizeForTable(table);
+    const engine::Size cell = scene->sizeOfCell(table, 0);
     // The word bar: its group's position and the bar's look.
-    auto wordGroup = [&](long row) { return table->cellAtIndex(row)->getChildren().back(); };
+    auto wordGroup = [&](long row) { return table->getShownCell(row)->getChildren().back(); };
     auto wordBar = [&](long row) { return find<engine::NineSliceSprite>(wordGroup(row)); };
-    ASSERT_NE(nullptr, table->cellAtIndex(1));
+    ASSERT_NE(nullptr, table->getShownCell(1));
     EXPECT_EQ(engine::Color3(224, 255, 255), wordBar(0)->getColor());
     EXPECT_FALSE(wordBar(0)->isFlippedX());
     EXPECT_EQ(engine::Color3(255, 250, 205), wordBar(1)->getColor());
@@ -237,3 +238,58 @@ TEST_F(MainSceneTest, GivingUpEndsTheGameWithTheCurrentScore) {
 }
 
 }  // namespace
+
+// The longest word of the shipped dictionary, in a row on either side: the
+// word and its reading stand inside their bars, and the row holds them whole.
+TEST_F(MainSceneTest, TheLongestWordStaysInsideItsBars) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(SOLOCHAIN_BINARY_DIR "/assets/DB/dictionary_master.db", &db,
+                                         SQLITE_OPEN_READONLY, nullptr));
+    auto firstRow = [&](const std::string& sql) {
+        std::pair<std::string, std::string> row;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            row = {reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                   reinterpret_cast<const char*>(sqlite3_column_text(st, 1))};
+        sqlite3_finalize(st);
+        return row;
+    };
+    const auto [word, reading] = firstRow("select name, furigana from word order by length(name) desc limit 1");
+    ASSERT_GE(word.size(), 20u * 3) << "the dictionary has long words";
+    // A first word that the long one follows, to put it on the right.
+    const std::string firstKana = reading.substr(0, 3);
+    const auto before = firstRow("select name, furigana from word where furigana like '%" + firstKana +
+                                 "' order by length(furigana) limit 1");
+    sqlite3_close(db);
+    ASSERT_FALSE(before.first.empty());
+
+    for (const bool right : {false, true}) {
+        SCOPED_TRACE(right ? "right" : "left");
+        MainScene* scene = startGame();
+        if (right) scene->judge(true, before.first, before.second, true);
+        ASSERT_EQ(0, scene->judge(true, word, reading, true));
+        engine.pump(1.0);  // the row has slid in
+        engine::TableViewCell* cell = find<engine::TableView>(running())->getShownCell(right ? 1 : 0);
+        ASSERT_NE(nullptr, cell);
+        int strips = 0;
+        for (engine::Node* group : cell->getChildren()) {
+            auto* bar = find<engine::NineSliceSprite>(group);
+            auto* label = find<engine::Label>(group);
+            if (!bar || !label) continue;
+            ++strips;
+            EXPECT_TRUE(label->getString() == word || label->getString() == reading) << "the row holds the whole text";
+            EXPECT_EQ(label->getDisplayedText(), label->getString());
+            SCOPED_TRACE(label->getString() + " drawn as " + label->getLines().at(0));
+            // Both in the group's space; a mirrored bar reaches left from its origin.
+            const engine::Size barSize = bar->getContentSize(), text = label->getContentSize();
+            const float barLeft = bar->isFlippedX() ? -barSize.width : 0;
+            const engine::Vec2 anchor = label->getAnchorPoint(), at = label->getPosition();
+            const float left = at.x - anchor.x * text.width, bottom = at.y - anchor.y * text.height;
+            EXPECT_GE(left, barLeft);
+            EXPECT_LE(left + text.width, barLeft + barSize.width);
+            EXPECT_GE(bottom, -barSize.height / 2);
+            EXPECT_LE(bottom + text.height, barSize.height / 2);
+        }
+        EXPECT_EQ(strips, 2) << "a word bar and a reading bar";
+    }
+}

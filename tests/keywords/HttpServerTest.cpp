@@ -295,6 +295,26 @@ TEST_F(HttpServerTest, SlowHeadersAreDroppedWithoutDelayingOthers) {
     trickle.join();
 }
 
+// A client that keeps pipelining, every write ending inside the next
+// request, always has a head in progress, yet it is never slow.
+TEST_F(HttpServerTest, AClientThatKeepsSendingIsNotTakenForASlowOne) {
+    start({"--header-timeout", "1"});
+    RawClient c;
+    ASSERT_TRUE(c.connect(port()));
+    const std::string request = lookupRequest(kTokyo);
+    const size_t half = request.size() / 2;
+    ASSERT_TRUE(c.send(request.substr(0, half)));
+    const auto start = RawClient::Clock::now();
+    int answered = 0;
+    while (msSince(start) < 1800) {
+        ASSERT_TRUE(c.send(request.substr(half) + request.substr(0, half))) << "dropped after " << answered;
+        const RawAnswer a = c.read(2000);
+        ASSERT_EQ(a.status, 200) << "dropped after " << answered << " answers";
+        ++answered;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
 TEST_F(HttpServerTest, ConnectionLimitRefusesCleanlyAndIdleConnectionsTimeOut) {
     start({"--max-connections", "8", "--idle-timeout", "1"});
     std::vector<RawClient> held(8);

@@ -10,18 +10,18 @@
 #include <thread>
 #include <vector>
 
+#include "BuildSettings.h"
+#include "GameHost.h"
 #include "TestSupport.h"
 #include "app/GameApplication.h"
 #include "app/LocalizedString.h"
-#include "engine/Button.h"
 #include "engine/Device.h"
 #include "engine/Director.h"
 #include "engine/text/Label.h"
 #include "engine/Node.h"
 #include "engine/TouchDispatcher.h"
 #include "engine/ads/Ads.h"
-#include "GameHost.h"
-#include "BuildSettings.h"
+#include "engine/widgets/Button.h"
 #include "menus/TitleScene.h"
 #include "platform/AdManager.h"
 
@@ -36,12 +36,13 @@ protected:
     // which only the pixels would need.
     void launch(float width = 640, float height = 1136, bool drawing = false) {
         shutDown();
-        engine::Device::setLanguage(engine::Language::English);
         m_engine = std::make_unique<testsupport::HeadlessEngine>(width, height);
-        m_host = std::make_unique<GameHost>();
+        engine::Device::setLanguage(engine::Language::English);
+        m_engine->context().singleton<GameHost>();
         if (!drawing) engine::Director::getInstance()->setRenderer(nullptr);
-        m_app = std::make_unique<GameApplication>();
-        ASSERT_TRUE(m_app->applicationDidFinishLaunching());
+        m_engine->context().adoptApplication(std::make_unique<GameApplication>());
+        m_app = GameApplication::getInstance();
+        ASSERT_TRUE(m_app->launch());
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (runningTitle() == nullptr) {
             ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the splash never handed over";
@@ -144,16 +145,11 @@ protected:
 private:
     void shutDown() {
         if (!m_engine) return;
-        m_app.reset();
-        AdManager::destroyInstance();
-        engine::ads::PluginManager::getInstance()->unloadAll();
-        resetLocalizedStringCachesForTest();
-        m_host.reset();
+        m_app = nullptr;
         m_engine.reset();
     }
 
     std::unique_ptr<testsupport::HeadlessEngine> m_engine;
-    std::unique_ptr<GameHost> m_host;
-    std::unique_ptr<GameApplication> m_app;
+    GameApplication* m_app = nullptr;  // the context owns it
     long m_frames = 0;
 };

@@ -55,7 +55,7 @@ TEST_F(TitleScene_, NothingCanBePressedBeforeTheRevealWhicheverTheRandomDuration
             if (now() > 2.25 - 1e-9) break;
             ASSERT_EQ("title_old_jp.png", logo->getImageName()) << "at " << now() << " s";
             ASSERT_FALSE(m.start->hitTest(centre(m.start))) << "start at " << now() << " s";
-            for (Button* b : m.row) ASSERT_FALSE(b->hitTest(b->getPosition())) << b->getNormalImage() << " at " << now();
+            for (Button* b : m.row) ASSERT_FALSE(b->hitTest(b->getPosition())) << b->getImage() << " at " << now();
             if (std::fabs(now() - 1.0) < 1e-9) {
                 std::vector<float> swells;
                 for (Node* tile : tiles(title)) swells.push_back(tile->getScaleY());
@@ -67,7 +67,7 @@ TEST_F(TitleScene_, NothingCanBePressedBeforeTheRevealWhicheverTheRandomDuration
         EXPECT_EQ("title_jp.png", logo->getImageName());
         EXPECT_TRUE(m.start->isVisible());
         EXPECT_TRUE(m.start->isEnabled());
-        for (Button* b : m.row) EXPECT_TRUE(b->isEnabled()) << b->getNormalImage();
+        for (Button* b : m.row) EXPECT_TRUE(b->isEnabled()) << b->getImage();
         EXPECT_NE(nullptr, labelShowing(title, "ver " + std::string(settings::kAppVersion)));
 
         at(3.5);
@@ -102,7 +102,7 @@ TEST_F(TitleScene_, EarlyTapsDoNothingAndTheRowCanFirstBeHitAsItGrows) {
     for (const auto& c : cases) {
         at(c.t);
         EXPECT_EQ(c.start, m.start->hitTest(m.start->getPosition())) << "start at " << c.t;
-        for (Button* b : m.row) EXPECT_EQ(c.row, b->hitTest(b->getPosition())) << b->getNormalImage() << " at " << c.t;
+        for (Button* b : m.row) EXPECT_EQ(c.row, b->hitTest(b->getPosition())) << b->getImage() << " at " << c.t;
     }
     // The four stand in one row centred on the window, 1.5 ranking widths apart.
     const float rw = m.row[0]->getContentSize().width;
@@ -170,24 +170,21 @@ TEST_F(TitleScene_, SoundToggleSoundImageAndStoredValue) {
     ASSERT_TRUE(app().getIsMusic());
     TitleScene* title = openTitle(5);
     at(3.0);
-    auto storedFlag = [] {
-        engine::Settings::reset();  // read back from the file
-        return engine::Settings::getInstance()->getBool(USER_DEFAULT_IS_MUSIC, true);
-    };
+    auto storedFlag = [] { return testsupport::storedSettings().getBool(USER_DEFAULT_IS_MUSIC, true); };
     Button* sound = menu(title).row[3];
-    ASSERT_EQ("btn_sound_on.png", sound->getNormalImage());
+    ASSERT_EQ("btn_sound_on.png", sound->getImage());
 
     clearEvents();
     tap(sound->getPosition());
     EXPECT_TRUE(sounds().empty()) << "turning the sound off plays nothing";
-    EXPECT_EQ("btn_sound_off.png", sound->getNormalImage());
+    EXPECT_EQ("btn_sound_off.png", sound->getImage());
     EXPECT_EQ(0.0f, engine::Audio::getInstance()->getEffectsVolume());
     EXPECT_FALSE(storedFlag());
 
     clearEvents();
     tap(sound->getPosition());
     EXPECT_EQ(std::vector<std::string>{"se_soundon.mp3"}, sounds());
-    EXPECT_EQ("btn_sound_on.png", sound->getNormalImage());
+    EXPECT_EQ("btn_sound_on.png", sound->getImage());
     EXPECT_EQ(1.0f, engine::Audio::getInstance()->getEffectsVolume());
     EXPECT_TRUE(storedFlag());
 

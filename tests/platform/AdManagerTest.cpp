@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,32 +23,27 @@ uint32_t seedForCoin(uint32_t coin) {
 
 class Ads : public ::testing::Test {
 protected:
-    void TearDown() override {
-        AdManager::destroyInstance();
-        engine::ads::PluginManager::getInstance()->unloadAll();
-        engine::Device::setLanguage(engine::Language::English);
-    }
-
+    // Each manager in a run of its own: the manager lives as long as its run.
     AdManager* createManager(engine::Language language, uint32_t coin) {
-        AdManager::destroyInstance();
-        engine::ads::PluginManager::getInstance()->unloadAll();
+        m_run.reset();
+        m_run = std::make_unique<testsupport::HeadlessEngine>();
         engine::Device::setLanguage(language);
         engine::Device::seed(seedForCoin(coin));
-        engine.clearEvents();
+        run().clearEvents();
         return AdManager::getInstance();
     }
 
     // "sdk.call" for each ad call since the last clear; clears.
     std::vector<std::string> takeCalls() {
         std::vector<std::string> calls;
-        for (const auto& e : engine.events("ads")) calls.push_back(e.field("sdk") + "." + e.field("call"));
-        engine.clearEvents();
+        for (const auto& e : run().events("ads")) calls.push_back(e.field("sdk") + "." + e.field("call"));
+        run().clearEvents();
         return calls;
     }
 
     std::string lastArgs(const std::string& call) {
         std::string out;
-        for (const auto& e : engine.events("ads")) {
+        for (const auto& e : run().events("ads")) {
             if (e.field("call") != call) continue;
             out.clear();
             for (const auto& f : e.fields)
@@ -57,7 +53,8 @@ protected:
         return out;
     }
 
-    testsupport::HeadlessEngine engine;
+    testsupport::HeadlessEngine& run() { return *m_run; }
+    std::unique_ptr<testsupport::HeadlessEngine> m_run = std::make_unique<testsupport::HeadlessEngine>();
 };
 
 using Calls = std::vector<std::string>;

@@ -159,7 +159,6 @@ TEST(GameHostTexts, EveryTextIsDefinedInBothLanguages) {
         SCOPED_TRACE(language);
         testsupport::HeadlessEngine engine(640, 1136, std::string(SOLOCHAIN_SOURCE_DIR) + "/assets/Text/" + language +
                                                           ".lproj");
-        resetLocalizedStringCachesForTest();
         const host::HostTexts t = gameHostConfig().texts();
         for (const std::string* text : {&t.rankingTitle, &t.noScores, &t.achievementsTitle, &t.close, &t.sharedAt,
                                         &t.shareFailed, &t.messageCopied})
@@ -169,7 +168,6 @@ TEST(GameHostTexts, EveryTextIsDefinedInBothLanguages) {
             EXPECT_EQ(t.achievements[i].id, settings::kAchievementIds[i]);
             EXPECT_FALSE(t.achievements[i].title.empty()) << i;
         }
-        resetLocalizedStringCachesForTest();
     }
 }
 

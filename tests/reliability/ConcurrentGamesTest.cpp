@@ -44,13 +44,13 @@ struct Stored {
 
 // The folder's settings as the next game would read them.
 Stored storedIn(const fs::path& dataDir) {
-    testsupport::HeadlessEngine engine;
-    engine::Files::getInstance()->setWritablePath(dataDir.string());
-    engine::Settings::reset();
+    engine::Files files;
+    files.setWritablePath(dataDir.string());
+    engine::Settings stored = testsupport::storedSettings(files);
     Stored s;
-    s.finished = engine::Settings::getInstance()->getInt(USER_DEFAULT_CLEAR_COUNT, 0);
-    s.best = Encription::getValue(Encription::bestScoreKey(), engine::Value(0)).asInt();
-    engine::Settings::reset();
+    s.finished = stored.getInt(USER_DEFAULT_CLEAR_COUNT, 0);
+    const std::string key = Encription::bestScoreKey();
+    s.best = std::atoi(Encription::xorEncode(key, stored.getString(key)).c_str());
     return s;
 }
 

@@ -152,15 +152,12 @@ TEST(Faults, StalledAnswerFailsAfterTheReadTimeout) {
     int answers = 0;
     bool succeeded = true;
     std::string error;
-    engine::HttpRequest* request = engine::HttpRequest::create();
-    request->setUrl(server.endpoint() + "keyword?word=x&mode=rss&ie=utf8");
-    request->setResponseCallback([&](engine::HttpClient*, engine::HttpResponse* response) {
-        ++answers;
-        succeeded = response->isSucceed();
-        error = response->getErrorBuffer();
-    });
     const auto started = std::chrono::steady_clock::now();
-    client->send(request);
+    client->send({server.endpoint() + "keyword?word=x&mode=rss&ie=utf8", [&](const engine::HttpResponse& response) {
+                      ++answers;
+                      succeeded = response.completed;
+                      error = response.error;
+                  }});
     while (client->pendingCount() > 0 && std::chrono::steady_clock::now() - started < std::chrono::seconds(15)) {
         engine.frame();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -218,13 +215,11 @@ namespace {
 void writeGoodSettings(const fs::path& dataDir) {
     testsupport::HeadlessEngine engine;
     engine::Files::getInstance()->setWritablePath(dataDir.string());
-    engine::Settings::reset();
     engine::Settings* settings = engine::Settings::getInstance();
     settings->setInt("USER_DEFAULT_CLEAR_COUNT", 5);
     settings->setBool("USER_DEFAULT_IS_MUSIC", true);
     settings->setString("USER_DEFAULT_SOMETHING_ELSE", std::string("a\0b\nc", 5));
     ASSERT_TRUE(settings->flush());
-    engine::Settings::reset();
 }
 
 }  // namespace

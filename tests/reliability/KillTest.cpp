@@ -30,9 +30,10 @@ const std::vector<std::string>& keys() {
 using State = std::map<std::string, std::string>;
 
 State readSettingsFile(const fs::path& dataDir) {
-    engine::Files::getInstance()->setWritablePath(dataDir.string());
-    engine::Settings::reset();
-    engine::Settings* s = engine::Settings::getInstance();
+    engine::Files files;
+    files.setWritablePath(dataDir.string());
+    engine::Settings stored = testsupport::storedSettings(files);
+    engine::Settings* s = &stored;
     State state;
     for (const auto& key : keys()) {
         if (!s->hasKey(key)) continue;
@@ -44,7 +45,6 @@ State readSettingsFile(const fs::path& dataDir) {
         else
             state[key] = std::string("b:") + (s->getBool(key) ? "1" : "0");
     }
-    engine::Settings::reset();
     return state;
 }
 

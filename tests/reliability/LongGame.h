@@ -11,17 +11,14 @@
 #include <memory>
 #include <string>
 
-#include "../GameTestSupport.h"
 #include "../TestSupport.h"
 #include "BuildSettings.h"
 #include "GameHost.h"
 #include "app/GameApplication.h"
 #include "app/LocalizedString.h"
 #include "dictionary/SqlHelper.h"
-#include "engine/Button.h"
 #include "engine/Device.h"
 #include "engine/Director.h"
-#include "engine/Endpoint.h"
 #include "engine/EventLog.h"
 #include "engine/Files.h"
 #include "engine/Settings.h"
@@ -29,6 +26,8 @@
 #include "engine/TouchDispatcher.h"
 #include "engine/ads/Ads.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/widgets/Button.h"
+#include "game/KeywordEndpoint.h"
 #include "game/MainScene.h"
 #include "platform/AdManager.h"
 
@@ -45,9 +44,8 @@ public:
     // A game at width x height with a dictionary of `words` chaining words.
     LongGame(int words, float width = 640, float height = 1136) : m_engine(width, height) {
         engine::Device::setLanguage(engine::Language::English);
-        resetLocalizedStringCachesForTest();
-        SqlHelper::destroyInstance();
-        engine::setKeywordEndpointOverride("http://127.0.0.1:1/");
+        setKeywordEndpoint("http://127.0.0.1:1/");
+        m_engine.context().singleton<GameHost>();
         writeDictionary(m_engine.dataDir().string() + "/dictionary_master.db", words);
         // Only what the load figures need: a log kept in memory would grow
         // with the game and blur the memory figure.
@@ -63,7 +61,7 @@ public:
 
         // What the launch sets up, without its splash (which would move on
         // to the title when its sounds are loaded).
-        m_app = std::make_unique<GameApplication>();
+        m_engine.context().adoptApplication(std::make_unique<GameApplication>());
         auto* files = engine::Files::getInstance();
         for (const char* folder : {"Font", "Title", "Main", "Result", "System", "DB", "SE", "Text/en.lproj"})
             files->addSearchPath(folder);
@@ -76,12 +74,7 @@ public:
         m_renderer = director->getRenderer();
     }
 
-    ~LongGame() {
-        engine::Director::getInstance()->setRenderer(m_renderer);
-        engine::HttpClient::destroyInstance();
-        engine::Director::reset();
-        testsupport::resetGameState();
-    }
+    ~LongGame() { engine::Director::getInstance()->setRenderer(m_renderer); }
 
     // Plays words until `count` are accepted. drawEvery: draw one frame in
     // every n words (0: never; the rest run without drawing, which keeps
@@ -172,8 +165,6 @@ private:
     }
 
     testsupport::HeadlessEngine m_engine;
-    GameHost m_host;
-    std::unique_ptr<GameApplication> m_app;
     engine::Renderer* m_renderer = nullptr;
     engine::Button* m_addWord = nullptr;  // owned by the scene, which lives as long as the game
     engine::Button* m_add = nullptr;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <thread>
 
 #include "TestSupport.h"
@@ -10,6 +11,7 @@
 #include "engine/Director.h"
 #include "engine/Files.h"
 #include "engine/Scheduler.h"
+#include "engine/platform/AudioDevice.h"
 
 using engine::Audio;
 
@@ -43,12 +45,11 @@ protected:
             writeWav((m_engine.dataDir() / name).string());
         engine::Files::getInstance()->addSearchPath(m_engine.dataDir().string());
     }
-    void TearDown() override { Audio::initialize(true); }
 
     // Preloads on a worker as the splash does, then queues a completion.
-    void preloadOnWorker(const std::vector<std::string>& files, bool& completed) {
-        std::thread worker([&files, &completed] {
-            for (const auto& f : files) Audio::getInstance()->preloadEffect(f);
+    void preloadOnWorker(Audio* audio, const std::vector<std::string>& files, bool& completed) {
+        std::thread worker([audio, &files, &completed] {
+            for (const auto& f : files) audio->preloadEffect(f);
             engine::Director::getInstance()->getScheduler()->performInMainThread([&completed] { completed = true; });
         });
         worker.join();
@@ -90,30 +91,34 @@ TEST_F(AudioTest, PlayLoadsOnFirstUseAndRefusesMissingFiles) {
 TEST_F(AudioTest, PreloadFromAWorkerThreadLandsBeforeItsCompletion) {
     for (bool silent : {true, false}) {
         SCOPED_TRACE(silent ? "silent" : "mixer");
+        std::unique_ptr<Audio> mixer;
+        Audio* audio = Audio::getInstance();
         if (!silent) {
             setenv("SDL_AUDIODRIVER", "dummy", 0);
-            Audio::initialize(false);
-            if (Audio::getInstance()->isSilent()) {
+            std::unique_ptr<engine::AudioDevice> device = engine::sdl::openAudioDevice();
+            if (!device) {
                 std::cout << "no audio device could be opened; mixer path skipped\n";
                 continue;
             }
+            mixer = std::make_unique<Audio>(std::move(device));
+            audio = mixer.get();
         }
         m_engine.clearEvents();
         bool completed = false;
         std::vector<std::string> files{"se_one.wav", "se_missing.mp3", "se_two.wav"};
-        preloadOnWorker(files, completed);
-        EXPECT_FALSE(Audio::getInstance()->isEffectLoaded("se_one.wav")) << "decoding waits for the main thread";
+        preloadOnWorker(audio, files, completed);
+        EXPECT_FALSE(audio->isEffectLoaded("se_one.wav")) << "decoding waits for the main thread";
 
         m_engine.frame();
         EXPECT_TRUE(completed);
         auto preloads = m_engine.events("preload");
         ASSERT_EQ(preloads.size(), 3u);
         for (size_t i = 0; i < files.size(); ++i) EXPECT_EQ(preloads[i].field("file"), files[i]);
-        EXPECT_TRUE(Audio::getInstance()->isEffectLoaded("se_one.wav"));
-        EXPECT_TRUE(Audio::getInstance()->isEffectLoaded("se_two.wav"));
-        EXPECT_FALSE(Audio::getInstance()->isEffectLoaded("se_missing.mp3"));
-        EXPECT_GT(Audio::getInstance()->playEffect("se_two.wav", false, 1.0f, -0.5f, 0.5f), 0u);
-        Audio::getInstance()->stopAllEffects();
+        EXPECT_TRUE(audio->isEffectLoaded("se_one.wav"));
+        EXPECT_TRUE(audio->isEffectLoaded("se_two.wav"));
+        EXPECT_FALSE(audio->isEffectLoaded("se_missing.mp3"));
+        EXPECT_GT(audio->playEffect("se_two.wav", false, 1.0f, -0.5f, 0.5f), 0u);
+        audio->stopAllEffects();
     }
 }
 

@@ -272,6 +272,25 @@ TEST_F(HostTest, SharingAMissingPictureSavesNothing) {
     EXPECT_TRUE(probe::overlayShows("Not saved"));
 }
 
+// A share folder that is a link to a folder elsewhere is not ours: nothing
+// is written through it; an empty picture (a capture cut short) is no
+// picture. Both say so.
+TEST_F(HostTest, SharingRefusesALinkedFolderAndAnEmptyPicture) {
+    const fs::path picture = m_engine.dataDir() / "score.jpg";
+    const fs::path elsewhere = m_engine.dataDir() / "elsewhere";
+    fs::create_directories(elsewhere);
+    fs::create_symlink(elsewhere, m_engine.dataDir() / "share");
+    std::ofstream(picture, std::ios::binary) << "JPEGDATA";
+    share("msg", picture.string());
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+    EXPECT_TRUE(probe::overlayShows("Not saved"));
+
+    fs::remove(m_engine.dataDir() / "share");
+    std::ofstream(picture, std::ios::binary | std::ios::trunc).flush();
+    share("msg", picture.string());
+    EXPECT_TRUE(!fs::exists(m_engine.dataDir() / "share") || fs::is_empty(m_engine.dataDir() / "share"));
+}
+
 TEST_F(HostTest, AnalyticsAreAppendedAsJsonLines) {
     callVoid("sendScreen", "(Ljava/lang/String;)V", {"タイトル"});
     callVoid("sendEvent", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V", {"ボタン", "押下", "say \"hi\""});

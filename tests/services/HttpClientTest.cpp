@@ -8,11 +8,13 @@
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <thread>
 
 #include "TestSupport.h"
+#include "engine/Director.h"
 #include "engine/HttpClient.h"
 
 using engine::HttpClient;
@@ -92,8 +94,8 @@ protected:
     }
 
     void TearDown() override {
-        // The client's worker must be gone before the engine is reset.
-        HttpClient::destroyInstance();
+        // The client's connections close first, so the server need not wait for them.
+        m_engine.reset();
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_release = true;
@@ -109,30 +111,27 @@ protected:
 
     // Sends a GET and runs frames until its answer has come, then a few more
     // to show that it does not come twice.
-    Answer fetch(const std::string& address, double limitSeconds = 10) {
+    Answer fetch(const std::string& address, HttpClient* client = HttpClient::getInstance(), double limitSeconds = 10) {
         auto answer = std::make_shared<Answer>();
         std::thread::id main = std::this_thread::get_id();
-        HttpRequest* request = HttpRequest::create();
-        request->setUrl(address);
-        request->setResponseCallback([answer, main](HttpClient*, HttpResponse* r) {
-            answer->deliveries++;
-            answer->onMainThread = std::this_thread::get_id() == main;
-            answer->succeed = r->isSucceed();
-            answer->code = r->getResponseCode();
-            answer->body = r->getResponseData();
-            answer->error = r->getErrorBuffer();
-        });
-        HttpClient::getInstance()->send(request);
+        client->send({address, [answer, main](const HttpResponse& r) {
+                          answer->deliveries++;
+                          answer->onMainThread = std::this_thread::get_id() == main;
+                          answer->succeed = r.completed;
+                          answer->code = r.status;
+                          answer->body = r.body;
+                          answer->error = r.error;
+                      }});
         auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
         while (answer->deliveries == 0 && std::chrono::steady_clock::now() < deadline) {
-            m_engine.frame();
+            m_engine->frame();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        m_engine.pump(0.2);
+        m_engine->pump(0.2);
         return *answer;
     }
 
-    testsupport::HeadlessEngine m_engine;
+    std::unique_ptr<testsupport::HeadlessEngine> m_engine = std::make_unique<testsupport::HeadlessEngine>();
     httplib::Server m_server;
     std::thread m_thread;
     int m_port = 0;
@@ -158,7 +157,7 @@ TEST_F(HttpClientTest, CompleteAnswersSucceedWhateverTheStatus) {
     }
     EXPECT_EQ(HttpClient::getInstance()->pendingCount(), 0);
 
-    auto http = m_engine.events("http");
+    auto http = m_engine->events("http");
     ASSERT_EQ(http.size(), 4u);
     EXPECT_EQ(http[0].field("phase"), "request");
     EXPECT_EQ(http[0].field("url"), url("/hello"));
@@ -166,6 +165,24 @@ TEST_F(HttpClientTest, CompleteAnswersSucceedWhateverTheStatus) {
     EXPECT_EQ(http[1].field("ok"), "true");
     EXPECT_EQ(http[1].field("status"), "200");
     EXPECT_EQ(http[3].field("status"), "404");
+}
+
+// However fast the answer comes, it lands in the frame after its request's:
+// the frame it lands in depends on the frame loop alone.
+TEST_F(HttpClientTest, AnAnswerNeverLandsInTheFrameOfItsRequest) {
+    HttpClient* client = HttpClient::getInstance();
+    long landed = -1;
+    client->send({url("/hello"), [&landed](const HttpResponse&) {
+                      landed = static_cast<long>(engine::Director::getInstance()->getFrameCount());
+                  }});
+    const long sentIn = static_cast<long>(engine::Director::getInstance()->getFrameCount());
+    ASSERT_TRUE(client->waitForAnswers(5));
+    EXPECT_EQ(client->pendingCount(), 1) << "answered, not yet delivered";
+    m_engine->frame();
+    EXPECT_EQ(landed, -1);
+    m_engine->frame();
+    EXPECT_EQ(landed, sentIn + 1);
+    EXPECT_EQ(client->pendingCount(), 0);
 }
 
 TEST_F(HttpClientTest, FailuresAreDeliveredOnceOnTheMainThread) {
@@ -196,7 +213,7 @@ TEST_F(HttpClientTest, FailuresAreDeliveredOnceOnTheMainThread) {
         EXPECT_LT(took, 5.0) << "a stalled answer must fail after the read timeout";
         EXPECT_EQ(client->pendingCount(), 0);
     }
-    for (const auto& e : m_engine.events("http"))
+    for (const auto& e : m_engine->events("http"))
         if (e.field("phase") == "response") {
             EXPECT_EQ(e.field("ok"), "false");
         }
@@ -223,21 +240,23 @@ TEST_F(HttpClientTest, EscapedWordReachesTheServerIntact) {
 }
 
 TEST_F(HttpClientTest, CookiesComeBackAndOutliveTheClient) {
-    HttpClient::getInstance()->enableCookies();
-    std::string jar = HttpClient::getInstance()->getCookieFilename();
-    EXPECT_EQ(jar, (m_engine.dataDir() / "cookies.txt").string());
+    auto first = std::make_unique<HttpClient>(engine::sdl::makeHttpTransport());
+    first->enableCookies();
+    std::string jar = first->getCookieFilename();
+    EXPECT_EQ(jar, (m_engine->dataDir() / "cookies.txt").string());
 
-    EXPECT_TRUE(fetch(url("/set-cookie")).succeed);
-    EXPECT_EQ(fetch(url("/cookie")).body, "session=abc123");
+    EXPECT_TRUE(fetch(url("/set-cookie"), first.get()).succeed);
+    EXPECT_EQ(fetch(url("/cookie"), first.get()).body, "session=abc123");
 
     // A new client (the next run) reads them back from the file.
-    HttpClient::destroyInstance();
+    first.reset();
     std::ifstream in(jar);
     std::stringstream contents;
     contents << in.rdbuf();
     EXPECT_NE(contents.str().find("abc123"), std::string::npos);
-    HttpClient::getInstance()->enableCookies();
-    EXPECT_EQ(fetch(url("/cookie")).body, "session=abc123");
+    HttpClient next(engine::sdl::makeHttpTransport());
+    next.enableCookies();
+    EXPECT_EQ(fetch(url("/cookie"), &next).body, "session=abc123");
 }
 
 TEST_F(HttpClientTest, WithoutCookiesNoneAreSent) {
@@ -247,21 +266,18 @@ TEST_F(HttpClientTest, WithoutCookiesNoneAreSent) {
 
 TEST_F(HttpClientTest, DestroyWithARequestInFlightDropsItCleanly) {
     int deliveries = 0;
-    HttpRequest* request = HttpRequest::create();
-    request->retain();
-    request->setUrl(url("/stall"));
-    request->setResponseCallback([&](HttpClient*, HttpResponse*) { deliveries++; });
-    HttpClient::getInstance()->send(request);
-    EXPECT_EQ(HttpClient::getInstance()->pendingCount(), 1);
+    auto held = std::make_shared<int>(0);  // what the callback holds
+    auto client = std::make_unique<HttpClient>(engine::sdl::makeHttpTransport());
+    client->send({url("/stall"), [&deliveries, held](const HttpResponse&) { deliveries++; }});
+    EXPECT_EQ(client->pendingCount(), 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
 
     auto start = std::chrono::steady_clock::now();
-    HttpClient::destroyInstance();
+    client.reset();
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2.0);
-    m_engine.pump(0.1);
+    m_engine->pump(0.1);
     EXPECT_EQ(deliveries, 0);
-    EXPECT_EQ(request->referenceCount(), 1) << "the client must let go of the request";
-    request->release();
+    EXPECT_EQ(held.use_count(), 1) << "the client must let go of the request";
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "WidgetFixture.h"
-#include "engine/Button.h"
 #include "engine/Touch.h"
+#include "engine/widgets/Button.h"
 
 using namespace engine;
 
@@ -19,7 +19,7 @@ protected:
         // button.png is 60 x 30: the button covers x 70..130, y 85..115.
         button = Button::create("button.png");
         button->setPosition(100, 100);
-        button->addTouchEventListener([this](Button*, ButtonEvent e) { events.push_back(e); });
+        button->setTouchHandler([this](Button*, ButtonEvent e) { events.push_back(e); });
         holder->addChild(button);
         // Behind everything: counts the touches that no one swallowed.
         TouchListener* behind = TouchListener::create();
@@ -45,12 +45,12 @@ TEST_F(ButtonTest, ReleaseOnTheButtonEndsAndElsewhereCancels) {
     button->setColor(Color3(200, 100, 50));
 
     down(100, 100);
-    EXPECT_TRUE(button->isHighlighted());
+    EXPECT_TRUE(button->isPressed());
     ASSERT_NE(nullptr, image());
     EXPECT_EQ(Color3(160, 80, 40), image()->getColor()) << "pressed look: the tint, darker";
     up(128, 112);
     EXPECT_EQ((std::vector<ButtonEvent>{ButtonEvent::Began, ButtonEvent::Ended}), events);
-    EXPECT_FALSE(button->isHighlighted());
+    EXPECT_FALSE(button->isPressed());
     EXPECT_EQ(Color3(200, 100, 50), image()->getColor());
 
     events.clear();
@@ -90,7 +90,7 @@ TEST_F(ButtonTest, CannotBeHitWhenHiddenCollapsedOrDisabled) {
 }
 
 TEST_F(ButtonTest, NineSliceStretchesImageAndHitArea) {
-    button->setScale9Enabled(true);
+    button->setNineSlice(true);
     button->setContentSize(Size(200, 50));
     ASSERT_NE(nullptr, image());
     EXPECT_EQ(Size(200, 50), image()->getContentSize());
@@ -99,16 +99,16 @@ TEST_F(ButtonTest, NineSliceStretchesImageAndHitArea) {
 
     // A new image keeps the stretched size; without nine-slice the button
     // takes the image's size.
-    button->loadTextureNormal("button_wide.png");
+    button->setImage("button_wide.png");
     EXPECT_EQ("button_wide.png", button->getImageName());
     EXPECT_EQ(Size(200, 50), button->getContentSize());
     Button* plain = Button::create("button.png");
-    plain->loadTextureNormal("button_wide.png");
+    plain->setImage("button_wide.png");
     EXPECT_EQ(Size(90, 30), plain->getContentSize());
 }
 
 TEST_F(ButtonTest, HandlerMayRemoveTheButton) {
-    button->addTouchEventListener([this](Button*, ButtonEvent e) {
+    button->setTouchHandler([this](Button*, ButtonEvent e) {
         events.push_back(e);
         if (e == ButtonEvent::Ended) holder->removeFromParent();  // a dialog closing itself
     });

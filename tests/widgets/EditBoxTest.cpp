@@ -4,9 +4,10 @@
 #include <vector>
 
 #include "WidgetFixture.h"
-#include "engine/EditBox.h"
-#include "engine/text/Label.h"
 #include "engine/TextInput.h"
+#include "engine/text/Label.h"
+#include "engine/widgets/EditBox.h"
+#include "engine/widgets/EditBoxDelegate.h"
 
 using namespace engine;
 
@@ -14,10 +15,10 @@ namespace {
 
 struct Recorder : EditBoxDelegate {
     std::vector<std::string> calls;
-    void editBoxEditingDidBegin(EditBox*) override { calls.push_back("begin"); }
-    void editBoxEditingDidEnd(EditBox*) override { calls.push_back("end"); }
-    void editBoxTextChanged(EditBox*, const std::string& text) override { calls.push_back("changed " + text); }
-    void editBoxReturn(EditBox*) override { calls.push_back("return"); }
+    void onEditingBegan(EditBox*) override { calls.push_back("begin"); }
+    void onEditingEnded(EditBox*) override { calls.push_back("end"); }
+    void onTextChanged(EditBox*, const std::string& text) override { calls.push_back("changed " + text); }
+    void onReturn(EditBox*) override { calls.push_back("return"); }
 };
 
 struct FakeBackend : TextInput::Backend {
@@ -36,7 +37,7 @@ protected:
         // 300 x 50 around (320, 500): x 170..470, y 475..525 (window y down: 611..661).
         box = EditBox::create(Size(300, 50), "button.png");
         box->setFont(font(), 24);
-        box->setPlaceHolder("ことば");
+        box->setPlaceholder("ことば");
         box->setDelegate(&recorder);
         box->retain();  // so the destructor can reach it even after a test removed it
         box->setPosition(320, 500);
@@ -73,7 +74,7 @@ TEST_F(EditBoxTest, TapOpensTheKeyboardAtTheBox) {
     EXPECT_EQ((std::vector<std::string>{"start 170 611 300 50"}), backend.calls);
     EXPECT_EQ((std::vector<std::string>{"begin"}), recorder.calls);
 
-    box->closeKeyboard();
+    box->endEditing();
     EXPECT_FALSE(box->isFocused());
     EXPECT_EQ(nullptr, input()->getFocused());
     EXPECT_EQ("stop", backend.calls.back());
@@ -84,7 +85,7 @@ TEST_F(EditBoxTest, TapOpensTheKeyboardAtTheBox) {
 }
 
 TEST_F(EditBoxTest, TakesCommittedTextCompositionAndBackspace) {
-    box->openKeyboard();
+    box->beginEditing();
     recorder.calls.clear();
 
     input()->commitText("しり");
@@ -118,7 +119,7 @@ TEST_F(EditBoxTest, TakesCommittedTextCompositionAndBackspace) {
 }
 
 TEST_F(EditBoxTest, PastesTheFirstLineWithoutControlCharacters) {
-    box->openKeyboard();
+    box->beginEditing();
     const struct {
         const char* clipboard;
         const char* text;
@@ -140,7 +141,7 @@ TEST_F(EditBoxTest, PlaceholderShowsGreyedOnlyWhileEmpty) {
     EXPECT_EQ("ことば", shown()->getString());
     EXPECT_EQ(Color4(160, 160, 160, 255), shown()->getTextColor());
 
-    box->openKeyboard();
+    box->beginEditing();
     input()->typeCharacters("k");  // a composition alone hides it too
     EXPECT_EQ("k", shown()->getString());
     EXPECT_EQ(Color4(0, 0, 0, 255), shown()->getTextColor());
@@ -149,7 +150,7 @@ TEST_F(EditBoxTest, PlaceholderShowsGreyedOnlyWhileEmpty) {
 }
 
 TEST_F(EditBoxTest, LongTextKeepsItsEndInView) {
-    box->openKeyboard();
+    box->beginEditing();
     const std::string word = "じゅげむじゅげむごこうのすりきれかいじゃりすいぎょのすいぎょうまつ";
     input()->commitText(word);
     input()->typeCharacters("ky");
@@ -162,7 +163,7 @@ TEST_F(EditBoxTest, LongTextKeepsItsEndInView) {
 }
 
 TEST_F(EditBoxTest, RomajiModeMarkAndToggle) {
-    box->openKeyboard();
+    box->beginEditing();
     auto markShown = [&](const std::string& mark) {
         for (Node* child : box->getChildren())
             if (child->getDisplayedText() == mark) return true;
@@ -180,7 +181,7 @@ TEST_F(EditBoxTest, RomajiModeMarkAndToggle) {
 }
 
 TEST_F(EditBoxTest, PendingRomajiIsCommittedOnATouchAndOnClosing) {
-    box->openKeyboard();
+    box->beginEditing();
     input()->typeCharacters("raamen");
     EXPECT_EQ("らあめ", box->getText());
     EXPECT_EQ("n", box->getComposition());
@@ -191,12 +192,12 @@ TEST_F(EditBoxTest, PendingRomajiIsCommittedOnATouchAndOnClosing) {
     up(20, 20);
 
     input()->typeCharacters("sh");
-    box->closeKeyboard();
+    box->endEditing();
     EXPECT_EQ("らあめんsh", box->getText());
 }
 
 TEST_F(EditBoxTest, LeavingTheSceneDropsTheFocus) {
-    box->openKeyboard();
+    box->beginEditing();
     box->removeFromParent();
     EXPECT_EQ(nullptr, input()->getFocused());
     EXPECT_EQ("stop", backend.calls.back());

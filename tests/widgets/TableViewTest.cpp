@@ -4,8 +4,11 @@
 #include <vector>
 
 #include "WidgetFixture.h"
-#include "engine/TableView.h"
 #include "engine/render/Renderer.h"
+#include "engine/widgets/TableView.h"
+#include "engine/widgets/TableViewCell.h"
+#include "engine/widgets/TableViewDataSource.h"
+#include "engine/widgets/TableViewDelegate.h"
 
 using namespace engine;
 
@@ -16,10 +19,10 @@ constexpr float kCellH = 100;
 // Rows of 100 units, each a solid red strip; it records what is asked.
 struct Rows : TableViewDataSource, TableViewDelegate {
     long count = 20;
-    std::vector<long> asked, recycled, touched;
-    Size cellSizeForTable(TableView*) override { return Size(640, kCellH); }
-    long numberOfCellsInTableView(TableView*) override { return count; }
-    TableViewCell* tableCellAtIndex(TableView*, long idx) override {
+    std::vector<long> asked, dropped, tapped;
+    Size sizeOfCell(TableView*, long) override { return Size(640, kCellH); }
+    long cellCount(TableView*) override { return count; }
+    TableViewCell* makeCell(TableView*, long idx) override {
         asked.push_back(idx);
         TableViewCell* cell = TableViewCell::create();
         ColorLayer* strip = ColorLayer::create(Color4(255, 0, 0, 255));
@@ -27,8 +30,8 @@ struct Rows : TableViewDataSource, TableViewDelegate {
         cell->addChild(strip);
         return cell;
     }
-    void tableCellWillRecycle(TableView*, TableViewCell* cell) override { recycled.push_back(cell->getIdx()); }
-    void tableCellTouched(TableView*, TableViewCell* cell) override { touched.push_back(cell->getIdx()); }
+    void onCellDropped(TableView*, TableViewCell* cell) override { dropped.push_back(cell->getIndex()); }
+    void onCellTapped(TableView*, TableViewCell* cell) override { tapped.push_back(cell->getIndex()); }
 };
 
 std::set<long> asSet(const std::vector<long>& v) { return {v.begin(), v.end()}; }
@@ -40,14 +43,13 @@ protected:
         // four and a half rows.
         table = TableView::create(&rows, Size(640, 450));
         table->setDelegate(&rows);
-        table->setVerticalFillOrder(TableFillOrder::TopDown);
         table->setPosition(0, 200);
         scene->addChild(table);
         table->reloadData();
         engine.frame();
     }
     // World y of a shown row's lower edge.
-    float rowY(long idx) const { return table->cellAtIndex(idx)->convertToWorldSpace(Vec2(0, 0)).y; }
+    float rowY(long idx) const { return table->getShownCell(idx)->convertToWorldSpace(Vec2(0, 0)).y; }
 
     Rows rows;
     TableView* table = nullptr;
@@ -57,14 +59,14 @@ TEST_F(TableViewTest, AsksOnlyForRowsInView) {
     EXPECT_EQ((std::set<long>{0, 1, 2, 3, 4}), asSet(rows.asked));
     EXPECT_EQ(rows.asked.size(), asSet(rows.asked).size()) << "each row asked once";
     EXPECT_FLOAT_EQ(200 + 450 - kCellH, rowY(0)) << "row 0 at the top";
-    EXPECT_EQ(nullptr, table->cellAtIndex(5));
+    EXPECT_EQ(nullptr, table->getShownCell(5));
 
     // The newest row one row above the bottom, the older ones above it.
     rows.asked.clear();
     table->setContentOffset(Vec2(0, kCellH));
     EXPECT_EQ((std::set<long>{16, 17, 18, 19}), asSet(rows.asked));
-    EXPECT_EQ((std::set<long>{0, 1, 2, 3, 4}), asSet(rows.recycled));
-    EXPECT_EQ(nullptr, table->cellAtIndex(0));
+    EXPECT_EQ((std::set<long>{0, 1, 2, 3, 4}), asSet(rows.dropped));
+    EXPECT_EQ(nullptr, table->getShownCell(0));
     EXPECT_FLOAT_EQ(200 + kCellH, rowY(19));
     EXPECT_FLOAT_EQ(200 + 2 * kCellH, rowY(18));
 
@@ -72,22 +74,22 @@ TEST_F(TableViewTest, AsksOnlyForRowsInView) {
     rows.asked.clear();
     table->setContentOffset(Vec2(0, kCellH + 50));
     EXPECT_TRUE(rows.asked.empty()) << "rows 16..19 still in view";
-    table->setContentOffset(table->minContainerOffset());
+    table->setContentOffset(table->minContentOffset());
     EXPECT_EQ((std::set<long>{0, 1, 2, 3, 4}), asSet(rows.asked));
 }
 
 TEST_F(TableViewTest, OffsetRange) {
-    EXPECT_EQ(Vec2(0, 450 - 2000), table->minContainerOffset());
-    EXPECT_EQ(Vec2(0, 0), table->maxContainerOffset());
+    EXPECT_EQ(Vec2(0, 450 - 2000), table->minContentOffset());
+    EXPECT_EQ(Vec2(0, 0), table->maxContentOffset());
     rows.count = 2;
     table->reloadData();
-    EXPECT_EQ(Vec2(0, 250), table->minContainerOffset());
-    EXPECT_EQ(Vec2(0, 250), table->maxContainerOffset());
+    EXPECT_EQ(Vec2(0, 250), table->minContentOffset());
+    EXPECT_EQ(Vec2(0, 250), table->maxContentOffset());
     EXPECT_FLOAT_EQ(200 + 450 - kCellH, rowY(0)) << "a short list also starts at the top";
 }
 
 TEST_F(TableViewTest, DragScrollsAndBouncesBackIntoRange) {
-    const Vec2 top = table->minContainerOffset();
+    const Vec2 top = table->minContentOffset();
     down(320, 400);
     move(320, 460);
     move(320, 560);
@@ -95,7 +97,7 @@ TEST_F(TableViewTest, DragScrollsAndBouncesBackIntoRange) {
     EXPECT_FLOAT_EQ(top.y + 160, table->getContentOffset().y) << "the content follows the finger";
     up(320, 560);
     EXPECT_FALSE(table->isDragging());
-    EXPECT_TRUE(rows.touched.empty()) << "a drag is no tap";
+    EXPECT_TRUE(rows.tapped.empty()) << "a drag is no tap";
 
     // Dragged past the top: pulled back within a fraction of a second.
     down(320, 400);
@@ -105,14 +107,14 @@ TEST_F(TableViewTest, DragScrollsAndBouncesBackIntoRange) {
     EXPECT_LT(table->getContentOffset().y, top.y);
     engine.pump(0.3);
     EXPECT_FLOAT_EQ(top.y, table->getContentOffset().y);
-    EXPECT_NE(nullptr, table->cellAtIndex(0));
+    EXPECT_NE(nullptr, table->getShownCell(0));
 }
 
 TEST_F(TableViewTest, TapTouchesTheRowUnderTheFinger) {
     engine.tap(320, 200 + 450 - 150);  // half-way down row 1
-    EXPECT_EQ((std::vector<long>{1}), rows.touched);
+    EXPECT_EQ((std::vector<long>{1}), rows.tapped);
     engine.tap(320, 150);  // below the view
-    EXPECT_EQ(1u, rows.touched.size());
+    EXPECT_EQ(1u, rows.tapped.size());
 }
 
 TEST_F(TableViewTest, DrawsOnlyInsideTheView) {

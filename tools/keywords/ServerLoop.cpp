@@ -323,6 +323,8 @@ void ServerLoop::answerRequest(Connection* c, size_t& offset) {
     if (answer.close && request.hasBody) c->unread = true;
     offset += c->parser.consumed();
     c->parser.reset();
+    // A head that follows starts its own time.
+    unlink(c);
 }
 
 bool ServerLoop::flush(Connection* c) {

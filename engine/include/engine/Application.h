@@ -1,26 +1,23 @@
 #pragma once
 
-#include "engine/View.h"
-
 namespace engine {
 
-// The application object. The program creates exactly one; the engine keeps
-// it as its singleton and calls its steps.
+// The application object: the engine calls its steps. Made once per run, it
+// registers itself with the current engine context (which may also own it,
+// see EngineContext::adoptApplication).
 class Application {
 public:
     Application();
     virtual ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+    // The current context's application object, or null.
     static Application* getInstance();
 
-    // Asked before the window is made.
-    virtual void initContextAttributes() {}
     // Once, when the view is ready. Returns false to quit.
-    virtual bool applicationDidFinishLaunching() = 0;
-    virtual void applicationDidEnterBackground() {}
-    virtual void applicationWillEnterForeground() {}
-
-    static void setContextAttributes(const ContextAttributes& a);
-    static ContextAttributes getContextAttributes();
+    virtual bool launch() = 0;
+    virtual void enterBackground() {}
+    virtual void enterForeground() {}
 };
 
 }  // namespace engine

@@ -1,12 +1,15 @@
 #pragma once
 #include <cstdint>
+#include <mutex>
+#include <random>
 #include <string>
 
 namespace engine {
 
 enum class Language { English, Japanese, Chinese, Korean, Other };
 
-// What the program may ask of the device.
+// What the program may ask of the device. The static functions are views of
+// the current engine context's device.
 class Device {
 public:
     // From setLanguage (the --lang flag), else from the locale (LANG / LC_ALL).
@@ -24,9 +27,20 @@ public:
     // Off until the windowed program turns it on, so that headless runs and
     // tests never start a browser.
     static void setOpenUrlEnabled(bool enabled);
+
+private:
+    friend class Log;
+    static Device& current();
+    bool m_languageSet = false;
+    Language m_language = Language::English;
+    bool m_seeded = false;
+    std::mt19937 m_generator;
+    std::mutex m_randomMutex;
+    bool m_openUrlEnabled = false;
+    bool m_verbose = false;
 };
 
-// Debug log: written to stderr only when verbose.
+// Debug log: written to stderr only when verbose (never without an engine context).
 class Log {
 public:
     static void setVerbose(bool v);

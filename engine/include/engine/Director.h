@@ -18,13 +18,15 @@ class View;
 
 // Runs one scene at a time and the frame loop. The desktop program (window
 // or headless runner) calls mainLoop(dt) once per frame; time is a
-// parameter, so tests step the clock exactly.
+// parameter, so tests step the clock exactly. The engine context owns it.
 class Director {
 public:
+    // The current engine context's director.
     static Director* getInstance();
-    // Tears everything down (scenes, listeners, caches of the director);
-    // tests call it between cases.
-    static void reset();
+    Director();
+    ~Director();
+    Director(const Director&) = delete;
+    Director& operator=(const Director&) = delete;
 
     void setView(View* view);  // not owned
     View* getView() const { return m_view; }
@@ -72,10 +74,12 @@ public:
     TouchDispatcher* getTouchDispatcher() const { return m_touches.get(); }
     TextInput* getTextInput() const { return m_textInput.get(); }
 
-    ~Director();
+    // Releases the scenes, the overlay and whatever the managers still hold
+    // (the context's teardown). The managers stay usable for the destructors
+    // this runs.
+    void releaseScenes();
 
 private:
-    Director();
     void applySceneChange();
 
     View* m_view = nullptr;

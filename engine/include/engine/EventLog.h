@@ -11,6 +11,7 @@ namespace engine {
 // Optional record of what the program did (sounds, host and ad calls, URLs,
 // HTTP, captures, settings, scene changes). The headless runner writes each
 // event as one JSON line: {"t":<virtual seconds>,"type":...,<fields>}.
+// The static functions are views of the current engine context's log.
 class EventLog {
 public:
     using Fields = std::vector<std::pair<std::string, Value>>;
@@ -25,6 +26,10 @@ public:
     // that every byte that is not printable ASCII appears as \u00XX.
     static std::string toJsonLine(const std::string& type, const Fields& fields, double time);
     static std::string jsonString(const std::string& bytes);
+
+private:
+    static EventLog& current();
+    Sink m_sink;
 };
 
 }  // namespace engine

@@ -9,7 +9,10 @@ namespace engine {
 // order, then at the root itself.
 class Files {
 public:
+    // The current engine context's files.
     static Files* getInstance();
+    // folderName: the writable folder's name under the platform's data folder.
+    explicit Files(std::string folderName = "app") : m_folderName(std::move(folderName)) {}
 
     void setResourceRoot(const std::string& dir);
     const std::string& getResourceRoot() const { return m_root; }
@@ -27,11 +30,13 @@ public:
     // false on any error, and then the file is as it was.
     bool writeDataToFile(const std::string& data, const std::string& path) const;
 
-    // Ends with '/'. Created on first use.
+    // Ends with '/'. Created on first use. By default the folder named at
+    // construction under $XDG_DATA_HOME (else ~/.local/share).
     std::string getWritablePath() const;
     void setWritablePath(const std::string& dir);
 
 private:
+    std::string m_folderName;
     std::string m_root;
     std::vector<std::string> m_searchPaths;
     std::string m_writable;

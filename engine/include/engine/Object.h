@@ -23,8 +23,8 @@ private:
     int m_references = 1;
 };
 
-// The pool is drained by the director at the end of every frame, and by
-// tests through drain().
+// The pool of the current engine context, drained by the director at the
+// end of every frame, by the context as it goes, and by tests through drain().
 class AutoreleasePool {
 public:
     static void add(Object* object);

@@ -5,8 +5,11 @@
 
 namespace engine {
 
-// Typed key-value store kept in one file ("settings.dat") in the writable
-// folder. Values live in memory; flush() writes them atomically (temporary
+class Files;
+
+// Typed key-value store kept in one file in the writable folder, whose first
+// line is a format tag (the engine configuration names both; "settings.dat"
+// below stands for the file). Values live in memory; flush() writes them atomically (temporary
 // file, fsync, rename), so a crash leaves the old or the new file, never a
 // broken one. A broken or unreadable file (or anything but a regular file)
 // reads as empty and is moved aside ("settings.dat.broken") before the next
@@ -18,12 +21,13 @@ namespace engine {
 // and writes: keys this process did not change take the file's values; a
 // key it changed goes through the key's merge rule when it has one, and
 // otherwise keeps this process's value (the later change wins).
+//
+// The file is read on first access. The engine context owns the store.
 class Settings {
 public:
+    // The current engine context's settings.
     static Settings* getInstance();
-    // Forgets the loaded state; the next access reads the file again (tests,
-    // and a change of writable folder).
-    static void reset();
+    Settings(const Files& files, std::string fileName, std::string formatTag);
 
     bool getBool(const std::string& key, bool defaultValue = false);
     int getInt(const std::string& key, int defaultValue = 0);
@@ -60,6 +64,9 @@ private:
 
     void load();
     FileState readFile(Entries& out) const;
+    const Files& m_files;
+    std::string m_fileName;
+    std::string m_formatTag;
     // Merges the file's entries into memory; they become the new base.
     void mergeFromFile(const Entries& theirs);
     // Lock, read the file again and merge; the state of the file.

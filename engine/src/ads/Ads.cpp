@@ -7,6 +7,7 @@
 #include <set>
 
 #include "engine/Director.h"
+#include "engine/EngineContext.h"
 #include "engine/EventLog.h"
 #include "engine/text/Label.h"
 #include "engine/Node.h"
@@ -31,8 +32,10 @@ const char* const kInterstitialName = "ads.interstitial";
 constexpr int kPlaceholderZ = 900;
 constexpr int kInterstitialTouchPriority = -100;
 
-bool s_placeholders = false;
-std::string s_placeholderFont;
+// Whether placeholders are drawn (--show-ads) and in which font; kept with
+// the rest of the state below, one per engine context.
+bool& placeholders();
+std::string& placeholderFont();
 
 // The ad views' sizes are those of a phone screen 640 units wide.
 float phoneScale() {
@@ -75,7 +78,7 @@ Node* makeBox(const Size& size, const std::string& caption, const Color4& color)
     fill->setContentSize(size);
     box->addChild(fill);
     const float s = phoneScale();
-    Label* label = Label::create(caption, s_placeholderFont, std::max(14.0f, std::min(size.height * 0.4f, 32 * s)));
+    Label* label = Label::create(caption, placeholderFont(), std::max(14.0f, std::min(size.height * 0.4f, 32 * s)));
     label->setTextColor(Color4(255, 255, 255, 255));
     label->setPosition(size.width / 2, size.height / 2);
     box->addChild(label);
@@ -122,10 +125,7 @@ struct ModuleState {
     std::set<std::string> spots;
 };
 
-ModuleState& modules() {
-    static ModuleState m;
-    return m;
-}
+ModuleState& modules();
 
 class AdmobPlugin : public AdsPlugin {
 public:
@@ -138,7 +138,7 @@ public:
     }
     void showAds(const StringMap& info, int position) override {
         record(kAdmob, "showAds", {mapArg(info), Value(position)});
-        if (s_placeholders) showBannerBox(position);
+        if (placeholders()) showBannerBox(position);
     }
     void hideAds(const StringMap& info) override {
         record(kAdmob, "hideAds", {mapArg(info)});
@@ -146,7 +146,7 @@ public:
     }
     void showInterstitial() override {
         record(kAdmob, "showInterstitial");
-        if (s_placeholders) showInterstitialBox();
+        if (placeholders()) showInterstitialBox();
     }
     void spendPoints(int points) override { record(kAdmob, "spendPoints", {Value(points)}); }
     const std::string& getName() const override { return m_name; }
@@ -155,10 +155,18 @@ private:
     std::string m_name = kAdmob;
 };
 
-std::map<std::string, std::unique_ptr<AdsPlugin>>& plugins() {
-    static std::map<std::string, std::unique_ptr<AdsPlugin>> p;
-    return p;
-}
+struct AdsState {
+    bool placeholders = false;
+    std::string font = EngineContext::current().config().defaultFont;
+    ModuleState modules;
+    std::map<std::string, std::unique_ptr<AdsPlugin>> plugins;
+};
+
+AdsState& state() { return EngineContext::current().singleton<AdsState>(); }
+bool& placeholders() { return state().placeholders; }
+std::string& placeholderFont() { return state().font; }
+ModuleState& modules() { return state().modules; }
+std::map<std::string, std::unique_ptr<AdsPlugin>>& plugins() { return state().plugins; }
 
 }  // namespace
 
@@ -183,9 +191,9 @@ void PluginManager::unloadAll() {
     overlay::remove(kInterstitialName);
 }
 
-void setPlaceholdersEnabled(bool enabled) { s_placeholders = enabled; }
-void setPlaceholderFont(const std::string& fontFile) { s_placeholderFont = fontFile; }
-bool placeholdersEnabled() { return s_placeholders; }
+void setPlaceholdersEnabled(bool enabled) { placeholders() = enabled; }
+void setPlaceholderFont(const std::string& fontFile) { placeholderFont() = fontFile; }
+bool placeholdersEnabled() { return placeholders(); }
 
 }  // namespace ads
 
@@ -206,7 +214,7 @@ void NendIconModule::createNADIconView(float y) {
 void NendIconModule::load() {
     record(ads::kIconModule, "load");
     // A loaded row appears at once.
-    if (ads::s_placeholders && modules().iconLoader && modules().iconView) ads::showIconBox(modules().iconY);
+    if (ads::placeholders() && modules().iconLoader && modules().iconView) ads::showIconBox(modules().iconY);
 }
 
 void NendIconModule::resume() {
@@ -215,7 +223,7 @@ void NendIconModule::resume() {
 
 void NendIconModule::showNADIconView() {
     record(ads::kIconModule, "showNADIconView");
-    if (ads::s_placeholders && modules().iconView) ads::showIconBox(modules().iconY);
+    if (ads::placeholders() && modules().iconView) ads::showIconBox(modules().iconY);
 }
 
 void NendIconModule::pause() {
@@ -234,7 +242,7 @@ void NendInterstitialModule::createNADInterstitial(const char* apiKey, const cha
 
 void NendInterstitialModule::showNADInterstitialView() {
     record(ads::kInterstitialModule, "showNADInterstitialView");
-    if (ads::s_placeholders && modules().interstitial) ads::showInterstitialBox();
+    if (ads::placeholders() && modules().interstitial) ads::showInterstitialBox();
 }
 
 void NendInterstitialModule::dismissNADInterstitialView() {
@@ -260,7 +268,7 @@ void ImobileModule::setAdOrientation(int orientation) {
 void ImobileModule::show(const char* spotId) {
     record(ads::kSpotModule, "show", {ads::text(spotId)});
     // Only a registered spot has anything to show.
-    if (ads::s_placeholders && spotId && modules().spots.count(spotId)) ads::showInterstitialBox();
+    if (ads::placeholders() && spotId && modules().spots.count(spotId)) ads::showInterstitialBox();
 }
 
 }  // namespace engine

@@ -1,22 +1,18 @@
 #include "engine/Application.h"
 
+#include "engine/EngineContext.h"
+
 namespace engine {
 
-namespace {
-Application* g_application = nullptr;
-ContextAttributes g_attributes;
-}  // namespace
-
-Application::Application() { g_application = this; }
+Application::Application() { EngineContext::current().setApplication(this); }
 
 Application::~Application() {
-    if (g_application == this) g_application = nullptr;
+    if (EngineContext::exists() && EngineContext::current().application() == this)
+        EngineContext::current().setApplication(nullptr);
 }
 
-Application* Application::getInstance() { return g_application; }
-
-void Application::setContextAttributes(const ContextAttributes& a) { g_attributes = a; }
-
-ContextAttributes Application::getContextAttributes() { return g_attributes; }
+Application* Application::getInstance() {
+    return EngineContext::exists() ? EngineContext::current().application() : nullptr;
+}
 
 }  // namespace engine

@@ -8,26 +8,12 @@
 #include <mutex>
 #include <random>
 
+#include "engine/EngineContext.h"
 #include "engine/EventLog.h"
 
 namespace engine {
 
 namespace {
-struct DeviceState {
-    bool languageSet = false;
-    Language language = Language::English;
-    bool seeded = false;
-    std::mt19937 generator;
-    std::mutex randomMutex;
-    bool openUrlEnabled = false;
-    bool verbose = false;
-};
-
-DeviceState& state() {
-    static DeviceState s;
-    return s;
-}
-
 bool startsWithNoCase(const std::string& s, const char* prefix) {
     for (size_t i = 0; prefix[i]; ++i) {
         if (i >= s.size()) return false;
@@ -37,8 +23,10 @@ bool startsWithNoCase(const std::string& s, const char* prefix) {
 }
 }  // namespace
 
+Device& Device::current() { return EngineContext::current().device(); }
+
 Language Device::getLanguage() {
-    if (state().languageSet) return state().language;
+    if (current().m_languageSet) return current().m_language;
     // POSIX precedence: LC_ALL overrides LC_MESSAGES, which overrides LANG.
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* v = std::getenv(name);
@@ -48,8 +36,8 @@ Language Device::getLanguage() {
 }
 
 void Device::setLanguage(Language l) {
-    state().languageSet = true;
-    state().language = l;
+    current().m_languageSet = true;
+    current().m_language = l;
 }
 
 Language Device::languageFromCode(const std::string& code) {
@@ -61,18 +49,18 @@ Language Device::languageFromCode(const std::string& code) {
 }
 
 uint32_t Device::random32() {
-    DeviceState& s = state();
-    std::lock_guard<std::mutex> lock(s.randomMutex);
-    if (s.seeded) return static_cast<uint32_t>(s.generator());
+    Device& d = current();
+    std::lock_guard<std::mutex> lock(d.m_randomMutex);
+    if (d.m_seeded) return static_cast<uint32_t>(d.m_generator());
     static std::random_device device;
     return static_cast<uint32_t>(device());
 }
 
 void Device::seed(uint32_t seed) {
-    DeviceState& s = state();
-    std::lock_guard<std::mutex> lock(s.randomMutex);
-    s.generator.seed(seed);
-    s.seeded = true;
+    Device& d = current();
+    std::lock_guard<std::mutex> lock(d.m_randomMutex);
+    d.m_generator.seed(seed);
+    d.m_seeded = true;
 }
 
 bool Device::openURL(const std::string& url) {
@@ -86,18 +74,18 @@ bool Device::openURL(const std::string& url) {
         return false;
     }
     EventLog::record("url", {{"address", Value(url)}});
-    if (!state().openUrlEnabled) return true;
+    if (!current().m_openUrlEnabled) return true;
     return SDL_OpenURL(url.c_str()) == 0;
 }
 
-void Device::setOpenUrlEnabled(bool enabled) { state().openUrlEnabled = enabled; }
+void Device::setOpenUrlEnabled(bool enabled) { current().m_openUrlEnabled = enabled; }
 
-void Log::setVerbose(bool v) { state().verbose = v; }
+void Log::setVerbose(bool v) { Device::current().m_verbose = v; }
 
-bool Log::verbose() { return state().verbose; }
+bool Log::verbose() { return EngineContext::exists() && Device::current().m_verbose; }
 
 void Log::debug(const char* tag, const std::string& message) {
-    if (!state().verbose) return;
+    if (!verbose()) return;
     std::fprintf(stderr, "[%s] %s\n", tag ? tag : "", message.c_str());
 }
 

@@ -1,6 +1,7 @@
 #include "engine/Director.h"
 
 #include "engine/ActionManager.h"
+#include "engine/EngineContext.h"
 #include "engine/EventLog.h"
 #include "engine/Node.h"
 #include "engine/Object.h"
@@ -13,10 +14,6 @@
 namespace engine {
 
 namespace {
-// Never destroyed: nodes that die during static destruction (held by other
-// singletons) still find the director and its managers.
-Director* g_director = nullptr;
-
 void leave(Node* node) {
     if (node->isRunning()) node->onExit();
     node->cleanup();
@@ -30,10 +27,7 @@ const char* sceneName(Scene* scene) {
 }
 }  // namespace
 
-Director* Director::getInstance() {
-    if (!g_director) g_director = new Director();
-    return g_director;
-}
+Director* Director::getInstance() { return &EngineContext::current().director(); }
 
 Director::Director()
     : m_scheduler(new Scheduler()),
@@ -43,42 +37,43 @@ Director::Director()
 
 Director::~Director() = default;
 
-void Director::reset() {
-    Director* d = getInstance();
-    d->m_animating = true;
-    if (d->m_next) {
-        d->m_next->release();
-        d->m_next = nullptr;
+void Director::releaseScenes() {
+    m_animating = true;
+    if (m_next) {
+        Scene* next = m_next;
+        m_next = nullptr;
+        next->release();
     }
-    if (Scene* running = d->m_running) {
-        d->m_running = nullptr;
+    if (Scene* running = m_running) {
+        m_running = nullptr;
         leave(running);
         running->release();
     }
     std::vector<Scene*> retired;
-    retired.swap(d->m_retired);
+    retired.swap(m_retired);
     for (Scene* s : retired) s->release();
-    if (Node* overlay = d->m_overlay) {
-        d->m_overlay = nullptr;
+    if (Node* overlay = m_overlay) {
+        m_overlay = nullptr;
         leave(overlay);
         overlay->release();
     }
-    d->m_afterDraw.clear();
+    m_afterDraw.clear();
     AutoreleasePool::drain();
-    // Fresh managers; the old ones release what is left in them (the new
-    // ones are already in place for the destructors this runs). The
-    // scheduler is emptied in place instead.
-    d->m_textInput.reset(new TextInput());
-    d->m_touches.reset(new TouchDispatcher());
-    d->m_actions.reset(new ActionManager());
-    // Kept, not replaced: a worker may be queueing into it right now.
-    d->m_scheduler->clear();
+    // Fresh managers first; the old ones then release what is left in them,
+    // and the destructors that runs find managers in place.
+    std::unique_ptr<TextInput> textInput = std::move(m_textInput);
+    m_textInput = std::make_unique<TextInput>();
+    textInput.reset();
+    std::unique_ptr<TouchDispatcher> touches = std::move(m_touches);
+    m_touches = std::make_unique<TouchDispatcher>();
+    touches.reset();
+    std::unique_ptr<ActionManager> actions = std::move(m_actions);
+    m_actions = std::make_unique<ActionManager>();
+    actions.reset();
+    m_scheduler->clear();
     AutoreleasePool::drain();
-    d->m_view = nullptr;
-    d->m_renderer = nullptr;
-    d->m_contentScale = 1;
-    d->m_time = 0;
-    d->m_frames = 0;
+    m_view = nullptr;
+    m_renderer = nullptr;
 }
 
 void Director::setView(View* view) { m_view = view; }

@@ -4,14 +4,11 @@
 #include <cstdio>
 
 #include "engine/Director.h"
+#include "engine/EngineContext.h"
 
 namespace engine {
 
 namespace {
-EventLog::Sink& sink() {
-    static EventLog::Sink s;
-    return s;
-}
 
 void appendValue(std::string& out, const Value& v) {
     switch (v.getType()) {
@@ -50,13 +47,16 @@ std::string timeText(double t) {
 }
 }  // namespace
 
-void EventLog::setSink(Sink s) { sink() = std::move(s); }
+EventLog& EventLog::current() { return EngineContext::current().events(); }
 
-bool EventLog::enabled() { return static_cast<bool>(sink()); }
+void EventLog::setSink(Sink s) { current().m_sink = std::move(s); }
+
+bool EventLog::enabled() { return static_cast<bool>(current().m_sink); }
 
 void EventLog::record(const std::string& type, const Fields& fields) {
-    if (!sink()) return;
-    sink()(type, fields, Director::getInstance()->getTotalTime());
+    EventLog& log = current();
+    if (!log.m_sink) return;
+    log.m_sink(type, fields, Director::getInstance()->getTotalTime());
 }
 
 std::string EventLog::toJsonLine(const std::string& type, const Fields& fields, double time) {

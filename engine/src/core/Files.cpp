@@ -9,6 +9,8 @@
 
 #include "engine/SafeFiles.h"
 
+#include "engine/EngineContext.h"
+
 namespace engine {
 
 namespace {
@@ -41,12 +43,7 @@ std::string homeDirectory() {
 }
 }  // namespace
 
-Files* Files::getInstance() {
-    // Never destroyed: a worker still loading when the program ends (the
-    // splash's sound preload) must not meet a destroyed instance.
-    static Files* files = new Files();
-    return files;
-}
+Files* Files::getInstance() { return &EngineContext::current().files(); }
 
 // Kept absolute: a full path handed back by the lookup must not resolve
 // through the search paths a second time.
@@ -96,9 +93,9 @@ std::string Files::getWritablePath() const {
         // XDG requires an absolute path; a relative one is to be ignored.
         const char* xdg = std::getenv("XDG_DATA_HOME");
         if (xdg && isAbsolute(xdg))
-            dir = withSlash(xdg) + "solochain/";
+            dir = withSlash(xdg) + m_folderName + "/";
         else
-            dir = homeDirectory() + "/.local/share/solochain/";
+            dir = homeDirectory() + "/.local/share/" + m_folderName + "/";
     }
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);

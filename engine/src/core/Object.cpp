@@ -4,14 +4,13 @@
 #include <cassert>
 #include <vector>
 
+#include "engine/EngineContext.h"
+
 namespace engine {
 
 namespace {
 // Main thread only, like everything that touches reference counts.
-std::vector<Object*>& pool() {
-    static std::vector<Object*> objects;
-    return objects;
-}
+std::vector<Object*>& pool() { return EngineContext::current().autoreleased(); }
 }  // namespace
 
 Object::~Object() = default;

@@ -180,10 +180,17 @@ bool createFile(const std::string& path, const std::string& bytes, unsigned mode
 bool appendToFile(const std::string& path, const std::string& bytes, unsigned mode) {
     // A FIFO without a reader fails to open (ENXIO); one with a reader is
     // refused by the check after it.
-    Descriptor fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | kOpenFlags, static_cast<mode_t>(mode)));
+    bool created = false;
+    int raw = ::open(path.c_str(), O_WRONLY | O_APPEND | kOpenFlags);
+    if (raw < 0 && errno == ENOENT) {
+        raw = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | kOpenFlags, static_cast<mode_t>(mode));
+        created = raw >= 0;
+    }
+    Descriptor fd(raw);
     if (fd.get() < 0 || !isRegular(fd.get())) return false;
     size_t done = 0;
-    if (!writeAll(fd.get(), bytes, done)) {
+    const bool written = writeAll(fd.get(), bytes, done);
+    if (!written) {
         // Cut back the part this write left, unless someone appended after it.
         struct stat after;
         const off_t end = ::lseek(fd.get(), 0, SEEK_CUR);
@@ -192,9 +199,14 @@ bool appendToFile(const std::string& path, const std::string& bytes, unsigned mo
                 // The line stays cut short; nothing better can be done.
             }
         }
-        return false;
     }
-    return fd.close();
+    struct stat now;
+    const bool leftEmpty = ::fstat(fd.get(), &now) == 0 && now.st_size == 0;
+    const bool closed = fd.close();
+    if (written && closed) return true;
+    // A file made for this line and left empty goes again.
+    if (created && leftEmpty) ::unlink(path.c_str());
+    return false;
 }
 
 }  // namespace safefiles

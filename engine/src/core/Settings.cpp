@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "engine/EngineContext.h"
 #include "engine/EventLog.h"
 #include "engine/FileLock.h"
 #include "engine/Files.h"
@@ -14,14 +15,13 @@
 namespace engine {
 
 // File format, one record a line:
-//   solochain-settings 1
+//   <format tag>
 //   <type> <key in hex> <value in hex>      type b, i or s
 //   end <number of records>
 // Hex keeps every byte (NUL, line ends, invalid UTF-8) intact; the end line
 // tells a complete file from a cut one.
 
 namespace {
-const char* const kHeader = "solochain-settings 1";
 
 std::string toHex(const std::string& bytes) {
     static const char* const kDigits = "0123456789abcdef";
@@ -69,20 +69,12 @@ constexpr std::chrono::milliseconds kLockWait{1000};
 std::string boolText(bool v) { return v ? "1" : "0"; }
 }  // namespace
 
-Settings* Settings::getInstance() {
-    static Settings settings;
-    return &settings;
-}
+Settings* Settings::getInstance() { return &EngineContext::current().settings(); }
 
-void Settings::reset() {
-    Settings* s = getInstance();
-    s->m_loaded = false;
-    s->m_broken = false;
-    s->m_entries.clear();
-    s->m_base.clear();
-}
+Settings::Settings(const Files& files, std::string fileName, std::string formatTag)
+    : m_files(files), m_fileName(std::move(fileName)), m_formatTag(std::move(formatTag)) {}
 
-std::string Settings::getFilePath() const { return Files::getInstance()->getWritablePath() + "settings.dat"; }
+std::string Settings::getFilePath() const { return m_files.getWritablePath() + m_fileName; }
 
 Settings::FileState Settings::readFile(Entries& parsed) const {
     parsed.clear();
@@ -101,7 +93,7 @@ Settings::FileState Settings::readFile(Entries& parsed) const {
         lines.push_back(data.substr(start, nl - start));
         start = nl + 1;
     }
-    bool ok = start == data.size() && lines.size() >= 2 && lines.front() == kHeader;
+    bool ok = start == data.size() && lines.size() >= 2 && lines.front() == m_formatTag;
     for (size_t i = 1; ok && i + 1 < lines.size(); ++i) {
         const std::string& line = lines[i];
         const size_t sep = line.find(' ', 2);
@@ -241,7 +233,7 @@ bool Settings::flush() {
     // Left by a writer killed mid-flush; no one else writes while we hold the lock.
     if (lock.held()) safefiles::removeLeftovers(path);
 
-    std::string data = kHeader;
+    std::string data = m_formatTag;
     data += '\n';
     for (const auto& item : m_entries) {
         data += item.second.type;

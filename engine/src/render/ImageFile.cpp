@@ -1,13 +1,13 @@
 #include "engine/render/ImageFile.h"
 
+#include "engine/EngineContext.h"
 #include "engine/Files.h"
 #include "engine/render/Image.h"
-#include "render/RenderServices.h"
 
 namespace engine {
 
 bool writeImageFile(const Image& image, const std::string& path, ImageCodec::Format format, int quality) {
-    const std::string bytes = render::imageCodec().encode(image, format, quality);
+    const std::string bytes = EngineContext::current().images().encode(image, format, quality);
     return !bytes.empty() && Files::getInstance()->writeDataToFile(bytes, path);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "engine/EngineContext.h"
 #include "engine/Files.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/Texture.h"
@@ -43,6 +44,8 @@ pugi::xml_node valueFor(const pugi::xml_node& dict, const char* name) {
 }
 
 }  // namespace
+
+SpriteFrameCache* SpriteFrameCache::getInstance() { return &EngineContext::current().spriteFrames(); }
 
 bool SpriteFrameCache::loadSheet(const std::string& plist, const std::string& textureFile) {
     Files* files = Files::getInstance();

@@ -1,10 +1,10 @@
 #include "engine/render/Texture.h"
 
+#include "engine/EngineContext.h"
 #include "engine/Files.h"
 #include "engine/platform/DeviceTexture.h"
 #include "engine/platform/GraphicsDevice.h"
 #include "engine/platform/ImageCodec.h"
-#include "render/RenderServices.h"
 
 namespace engine {
 
@@ -16,7 +16,7 @@ std::shared_ptr<Texture> Texture::fromFile(const std::string& fullPath) {
     if (fullPath.empty()) return nullptr;
     const std::string bytes = Files::getInstance()->getDataFromFile(fullPath);
     Image image;
-    if (bytes.empty() || !render::imageCodec().decode(bytes, image)) return nullptr;
+    if (bytes.empty() || !EngineContext::current().images().decode(bytes, image)) return nullptr;
     auto texture = fromImage(std::move(image));
     if (texture) texture->m_path = fullPath;
     return texture;

@@ -1,9 +1,12 @@
 #include "engine/render/TextureCache.h"
 
+#include "engine/EngineContext.h"
 #include "engine/Files.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
+
+TextureCache* TextureCache::getInstance() { return &EngineContext::current().textures(); }
 
 std::shared_ptr<Texture> TextureCache::load(const std::string& fileName) {
     if (auto t = find(fileName)) return t;

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/EngineContext.h"
 #include "engine/Files.h"
 #include "engine/platform/FontFace.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/text/FontCache.h"
 #include "text/LineFitter.h"
-#include "text/TextServices.h"
 
 namespace engine {
 
@@ -120,7 +120,7 @@ void Label::relayout() {
     m_cacheDirty = true;
     m_lines.clear();
     m_fontPath = m_font.empty() ? std::string() : Files::getInstance()->fullPathForFilename(m_font);
-    FontCache& fonts = text::fonts();
+    FontCache& fonts = EngineContext::current().fonts();
     m_drawnPixels = static_cast<int>(std::lround(m_fontSize));
     FontFace* face = fonts.face(m_fontPath, m_drawnPixels, 0);
     if (!face) {
@@ -137,7 +137,7 @@ void Label::relayout() {
             const std::string_view para =
                 std::string_view(m_text).substr(start, end == std::string::npos ? std::string::npos : end - start);
             if (m_box.width > 0)
-                text::fitLines(*face, text::lineBreaks(), para, maxWidth, m_lines);
+                text::fitLines(*face, EngineContext::current().lineBreaks(), para, maxWidth, m_lines);
             else
                 m_lines.emplace_back(para);
             if (end == std::string::npos) break;
@@ -180,7 +180,7 @@ void Label::relayout() {
 
 void Label::renderTexture() {
     m_cache.reset();
-    FontCache& fonts = text::fonts();
+    FontCache& fonts = EngineContext::current().fonts();
     FontFace* face = fonts.face(m_fontPath, m_drawnPixels, 0);
     if (!face) return;
     FontFace* stroke = m_outline > 0 ? fonts.face(m_fontPath, m_drawnPixels, m_outline) : nullptr;

@@ -1,4 +1,4 @@
-#include "engine/Button.h"
+#include "engine/widgets/Button.h"
 
 #include "engine/Director.h"
 #include "engine/Touch.h"
@@ -21,19 +21,19 @@ Color3 shade(const Color3& c, float f) {
 
 }  // namespace
 
-Button* Button::create(const std::string& normalImage) { return createAutoreleased<Button>(normalImage); }
+Button* Button::create(const std::string& image) { return createAutoreleased<Button>(image); }
 
 Button::Button() = default;
 
 Button::~Button() = default;
 
-bool Button::init(const std::string& normalImage) {
+bool Button::init(const std::string& image) {
     setAnchorPoint(Vec2(0.5f, 0.5f));
-    loadTextureNormal(normalImage);
+    setImage(image);
     return true;
 }
 
-void Button::loadTextureNormal(const std::string& image) {
+void Button::setImage(const std::string& image) {
     m_image = image;
     if (m_sprite) {
         removeChild(m_sprite);
@@ -44,7 +44,7 @@ void Button::loadTextureNormal(const std::string& image) {
         m_slice = nullptr;
     }
     Size imageSize;
-    if (m_scale9) {
+    if (m_nineSlice) {
         m_slice = NineSliceSprite::create(image);
         addChild(m_slice, 0);
         imageSize = m_slice->getOriginalSize();
@@ -55,16 +55,16 @@ void Button::loadTextureNormal(const std::string& image) {
     }
     // A stretched button keeps the size it was given; otherwise the button is
     // as large as its image.
-    if (!m_scale9 || !m_sizeSet) Node::setContentSize(imageSize);
+    if (!m_nineSlice || !m_sizeSet) Node::setContentSize(imageSize);
     layoutImage();
 }
 
-void Button::setScale9Enabled(bool enabled) {
-    if (enabled == m_scale9) return;
-    m_scale9 = enabled;
+void Button::setNineSlice(bool on) {
+    if (on == m_nineSlice) return;
+    m_nineSlice = on;
     const Size keep = getContentSize();
     const bool sizeSet = m_sizeSet;
-    loadTextureNormal(m_image);
+    setImage(m_image);
     // Switching the image kind does not change the button's size.
     Node::setContentSize(keep);
     m_sizeSet = sizeSet;
@@ -114,7 +114,7 @@ void Button::setTitleText(const std::string& text) { ensureTitle()->setString(te
 
 std::string Button::getTitleText() const { return m_title ? m_title->getString() : std::string(); }
 
-void Button::setTitleFontName(const std::string& fontFile) {
+void Button::setTitleFont(const std::string& fontFile) {
     m_titleFont = fontFile;
     if (!m_title) return;
     // A label's font is fixed at creation: make a new one with the same text.
@@ -147,11 +147,11 @@ void Button::setPressed(bool pressed) {
 }
 
 void Button::fire(ButtonEvent event) {
-    if (!m_callback) return;
+    if (!m_handler) return;
     // The handler may remove this button (a dialog closing itself); keep it
     // alive until the handler has returned.
     Ref<Button> keep(this);
-    m_callback(this, event);
+    m_handler(this, event);
 }
 
 void Button::onEnter() {

@@ -1,4 +1,4 @@
-#include "engine/EditBox.h"
+#include "engine/widgets/EditBox.h"
 
 #include <algorithm>
 
@@ -9,6 +9,7 @@
 #include "engine/render/NineSliceSprite.h"
 #include "engine/render/Renderer.h"
 #include "engine/text/Label.h"
+#include "engine/widgets/EditBoxDelegate.h"
 #include "widgets/WidgetGeometry.h"
 
 namespace engine {
@@ -82,7 +83,7 @@ void EditBox::setFontColor(const Color3& c) {
     refresh();
 }
 
-void EditBox::setPlaceHolder(const std::string& text) {
+void EditBox::setPlaceholder(const std::string& text) {
     m_placeholder = text;
     refresh();
 }
@@ -108,7 +109,7 @@ void EditBox::insertText(const std::string& utf8) {
     if (utf8.empty()) return;
     m_text += utf8;
     refresh();
-    if (m_delegate) m_delegate->editBoxTextChanged(this, m_text);
+    if (m_delegate) m_delegate->onTextChanged(this, m_text);
 }
 
 void EditBox::deleteBackward() {
@@ -117,22 +118,22 @@ void EditBox::deleteBackward() {
     while (end > 0 && isContinuation(static_cast<unsigned char>(m_text[end]))) --end;
     m_text.erase(end);
     refresh();
-    if (m_delegate) m_delegate->editBoxTextChanged(this, m_text);
+    if (m_delegate) m_delegate->onTextChanged(this, m_text);
 }
 
 void EditBox::pressReturn() {
-    if (m_delegate) m_delegate->editBoxReturn(this);
+    if (m_delegate) m_delegate->onReturn(this);
 }
 
-void EditBox::openKeyboard() {
+void EditBox::beginEditing() {
     Director::getInstance()->getTextInput()->focus(this);
-    if (m_delegate) m_delegate->editBoxEditingDidBegin(this);
+    if (m_delegate) m_delegate->onEditingBegan(this);
 }
 
-void EditBox::closeKeyboard() {
+void EditBox::endEditing() {
     if (!m_focused) return;
     Director::getInstance()->getTextInput()->unfocus(this);
-    if (m_delegate) m_delegate->editBoxEditingDidEnd(this);
+    if (m_delegate) m_delegate->onEditingEnded(this);
 }
 
 float EditBox::measure(const std::string& utf8) const {
@@ -199,14 +200,14 @@ void EditBox::draw(Renderer& renderer, const Transform& nodeToWorld) {
 void EditBox::onEnter() {
     Node::onEnter();
     if (m_listener) return;
-    // A tap on the box opens the keyboard; the touch is the box's alone.
+    // A tap on the box begins editing; the touch is the box's alone.
     m_listener = TouchListener::create();
     m_listener->setSwallowTouches(true);
     m_listener->onBegan = [this](Touch* touch, TouchEvent*) {
         return widgets::isReachable(this) && widgets::containsWorldPoint(this, touch->getLocation());
     };
     m_listener->onEnded = [this](Touch* touch, TouchEvent*) {
-        if (widgets::isReachable(this) && widgets::containsWorldPoint(this, touch->getLocation())) openKeyboard();
+        if (widgets::isReachable(this) && widgets::containsWorldPoint(this, touch->getLocation())) beginEditing();
     };
     Director::getInstance()->getTouchDispatcher()->addListenerWithSceneGraphPriority(m_listener, this);
 }

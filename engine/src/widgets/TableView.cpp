@@ -1,4 +1,4 @@
-#include "engine/TableView.h"
+#include "engine/widgets/TableView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +9,9 @@
 #include "engine/Touch.h"
 #include "engine/TouchDispatcher.h"
 #include "engine/render/Renderer.h"
+#include "engine/widgets/TableViewCell.h"
+#include "engine/widgets/TableViewDataSource.h"
+#include "engine/widgets/TableViewDelegate.h"
 #include "widgets/WidgetGeometry.h"
 
 namespace engine {
@@ -18,9 +21,6 @@ namespace {
 constexpr float kScrollDuration = 0.2f;
 // A finger that moves less than this is still a tap.
 constexpr float kDragThreshold = 8;
-// Recycled cells kept for dequeueCell; a source that never dequeues must not
-// make the queue grow with every row scrolled past.
-constexpr size_t kMaxQueued = 16;
 const char* const kScrollKey = "TableView.scroll";
 
 }  // namespace
@@ -33,136 +33,84 @@ TableView* TableView::create(TableViewDataSource* source, const Size& viewSize) 
 
 TableView::TableView() = default;
 
-TableView::~TableView() {
-    for (TableViewCell* cell : m_queue) cell->release();
-}
+TableView::~TableView() = default;
 
 bool TableView::init(TableViewDataSource* source, const Size& viewSize) {
     m_source = source;
     m_container = Node::create();
     addChild(m_container);
-    setViewSize(viewSize);
+    m_viewSize = viewSize;
+    Node::setContentSize(viewSize);
     return true;
 }
 
-void TableView::setVerticalFillOrder(TableFillOrder o) {
-    if (o == m_order) return;
-    m_order = o;
-    if (!m_rowStarts.empty()) reloadData();
-}
+Vec2 TableView::minContentOffset() const { return Vec2(0, m_viewSize.height - contentHeight()); }
 
-void TableView::setViewSize(const Size& s) {
-    m_viewSize = s;
-    Node::setContentSize(s);
-    visitCells();
-}
-
-Size TableView::getContainerSize() const {
-    return Size(m_viewSize.width, m_rowStarts.empty() ? 0 : m_rowStarts.back());
-}
-
-Vec2 TableView::minContainerOffset() const {
-    const float contentH = getContainerSize().height;
-    return Vec2(0, m_viewSize.height - contentH);
-}
-
-Vec2 TableView::maxContainerOffset() const {
-    const float contentH = getContainerSize().height;
+Vec2 TableView::maxContentOffset() const {
+    const float contentH = contentHeight();
     return Vec2(0, contentH > m_viewSize.height ? 0 : m_viewSize.height - contentH);
-}
-
-Vec2 TableView::cellOrigin(long idx) const {
-    const float total = m_rowStarts.back();
-    const float y = m_order == TableFillOrder::TopDown ? total - m_rowStarts[idx + 1] : m_rowStarts[idx];
-    return Vec2(0, y);
 }
 
 void TableView::reloadData() {
     stopScroll();
     std::vector<TableViewCell*> shown;
     for (auto& entry : m_shown) shown.push_back(entry.second);
-    for (TableViewCell* cell : shown) recycle(cell);
+    for (TableViewCell* cell : shown) dropCell(cell);
 
-    const long n = m_source ? std::max(0L, m_source->numberOfCellsInTableView(this)) : 0;
+    const long n = m_source ? std::max(0L, m_source->cellCount(this)) : 0;
     m_rowStarts.assign(1, 0.0f);
     m_rowStarts.reserve(static_cast<size_t>(n) + 1);
     for (long i = 0; i < n; ++i)
-        m_rowStarts.push_back(m_rowStarts.back() + std::max(0.0f, m_source->tableCellSizeForIndex(this, i).height));
-    m_container->setContentSize(getContainerSize());
-
-    // Start from row 0: the top of the content for top-down rows, the
-    // bottom for bottom-up rows.
-    applyOffset(m_order == TableFillOrder::TopDown ? minContainerOffset() : maxContainerOffset());
+        m_rowStarts.push_back(m_rowStarts.back() + std::max(0.0f, m_source->sizeOfCell(this, i).height));
+    m_container->setContentSize(Size(m_viewSize.width, contentHeight()));
+    applyOffset(minContentOffset());
 }
 
 void TableView::rowsBetween(float lo, float hi, long& first, long& last) const {
-    // Row i spans (m_rowStarts[i], m_rowStarts[i + 1]) on the fill axis.
+    // Row i spans (m_rowStarts[i], m_rowStarts[i + 1]) down from the top.
     const auto begin = m_rowStarts.begin();
     const auto ends = begin + 1;
     first = static_cast<long>(std::upper_bound(ends, m_rowStarts.end(), lo) - ends);
     last = static_cast<long>(std::lower_bound(begin, m_rowStarts.end() - 1, hi) - begin) - 1;
 }
 
-void TableView::visitCells() {
+void TableView::updateShownCells() {
     if (m_rowStarts.empty() || !m_source) return;
     const long n = rowCount();
-    // The view as a span of the fill axis.
+    // The view as a span measured down from the top of the content.
     const float total = m_rowStarts.back();
-    float lo = -m_offset.y, hi = m_viewSize.height - m_offset.y;
-    if (m_order == TableFillOrder::TopDown) {
-        const float top = total - hi, bottom = total - lo;
-        lo = top;
-        hi = bottom;
-    }
+    const float top = total - (m_viewSize.height - m_offset.y), bottom = total + m_offset.y;
     long first = 0, last = -1;
-    if (n > 0) rowsBetween(lo, hi, first, last);
+    if (n > 0) rowsBetween(top, bottom, first, last);
 
     std::vector<TableViewCell*> gone;
     for (auto& entry : m_shown)
         if (entry.first < first || entry.first > last) gone.push_back(entry.second);
-    for (TableViewCell* cell : gone) recycle(cell);
+    for (TableViewCell* cell : gone) dropCell(cell);
 
     for (long idx = first; idx <= last; ++idx) {
         if (m_shown.count(idx)) continue;
-        TableViewCell* cell = m_source->tableCellAtIndex(this, idx);
+        TableViewCell* cell = m_source->makeCell(this, idx);
         if (!cell) continue;
-        cell->setIdx(idx);
-        cell->setPosition(cellOrigin(idx));
+        cell->setIndex(idx);
+        cell->setPosition(Vec2(0, total - m_rowStarts[idx + 1]));
         m_container->addChild(cell);
         m_shown[idx] = cell;
     }
 }
 
-void TableView::recycle(TableViewCell* cell) {
-    if (m_delegate) m_delegate->tableCellWillRecycle(this, cell);
-    m_shown.erase(cell->getIdx());
-    if (m_queue.size() < kMaxQueued) {
-        cell->retain();
-        m_queue.push_back(cell);
-    }
+void TableView::dropCell(TableViewCell* cell) {
+    if (m_delegate) m_delegate->onCellDropped(this, cell);
+    m_shown.erase(cell->getIndex());
     m_container->removeChild(cell, true);
 }
 
-TableViewCell* TableView::dequeueCell() {
-    if (m_queue.empty()) return nullptr;
-    TableViewCell* cell = m_queue.back();
-    m_queue.pop_back();
-    cell->setIdx(-1);
-    // Handed out like a new cell: autoreleased.
-    cell->autorelease();
-    return cell;
-}
-
-TableViewCell* TableView::cellAtIndex(long idx) const {
-    auto it = m_shown.find(idx);
+TableViewCell* TableView::getShownCell(long index) const {
+    auto it = m_shown.find(index);
     return it == m_shown.end() ? nullptr : it->second;
 }
 
-void TableView::setContentOffset(const Vec2& offset, bool animated) {
-    if (animated && isRunning()) {
-        scrollTo(offset);
-        return;
-    }
+void TableView::setContentOffset(const Vec2& offset) {
     stopScroll();
     applyOffset(offset);
 }
@@ -171,8 +119,8 @@ void TableView::applyOffset(const Vec2& offset) {
     const bool moved = offset != m_offset;
     m_offset = offset;
     m_container->setPosition(offset);
-    visitCells();
-    if (moved && m_delegate) m_delegate->scrollViewDidScroll(this);
+    updateShownCells();
+    if (moved && m_delegate) m_delegate->onScrolled(this);
 }
 
 void TableView::scrollTo(const Vec2& target) {
@@ -203,22 +151,22 @@ long TableView::rowAt(const Vec2& worldPoint) const {
     const long n = rowCount();
     if (n == 0) return -1;
     const float y = convertToNodeSpace(worldPoint).y - m_offset.y;
-    const float along = m_order == TableFillOrder::TopDown ? m_rowStarts.back() - y : y;
+    const float along = m_rowStarts.back() - y;
     if (along < 0 || along >= m_rowStarts.back()) return -1;
     return static_cast<long>(std::upper_bound(m_rowStarts.begin(), m_rowStarts.end(), along) - m_rowStarts.begin()) - 1;
 }
 
 void TableView::endTouch(bool allowTap, const Vec2& worldPoint) {
     m_touchId = -1;
-    TableViewCell* cell = cellAtIndex(m_touchedRow);
-    if (cell && m_delegate && !m_dragging) m_delegate->tableCellUnhighlight(this, cell);
+    TableViewCell* cell = getShownCell(m_touchedRow);
+    if (cell && m_delegate && !m_dragging) m_delegate->onCellReleased(this, cell);
     if (m_dragging) {
         m_dragging = false;
-        const Vec2 lo = minContainerOffset(), hi = maxContainerOffset();
+        const Vec2 lo = minContentOffset(), hi = maxContentOffset();
         const Vec2 inRange(std::min(std::max(m_offset.x, lo.x), hi.x), std::min(std::max(m_offset.y, lo.y), hi.y));
         if (inRange != m_offset) scrollTo(inRange);
     } else if (allowTap && cell && m_delegate && rowAt(worldPoint) == m_touchedRow) {
-        m_delegate->tableCellTouched(this, cell);
+        m_delegate->onCellTapped(this, cell);
     }
     m_touchedRow = -1;
 }
@@ -236,8 +184,8 @@ void TableView::onEnter() {
         m_touchId = touch->getId();
         m_dragging = false;
         m_touchedRow = rowAt(touch->getLocation());
-        if (TableViewCell* cell = cellAtIndex(m_touchedRow))
-            if (m_delegate) m_delegate->tableCellHighlight(this, cell);
+        if (TableViewCell* cell = getShownCell(m_touchedRow))
+            if (m_delegate) m_delegate->onCellPressed(this, cell);
         return true;
     };
     m_listener->onMoved = [this](Touch* touch, TouchEvent*) {
@@ -247,8 +195,8 @@ void TableView::onEnter() {
             const Vec2 start = convertToNodeSpace(touch->getStartLocation());
             if (std::hypot(now.x - start.x, now.y - start.y) < kDragThreshold) return;
             m_dragging = true;
-            if (TableViewCell* cell = cellAtIndex(m_touchedRow))
-                if (m_delegate) m_delegate->tableCellUnhighlight(this, cell);
+            if (TableViewCell* cell = getShownCell(m_touchedRow))
+                if (m_delegate) m_delegate->onCellReleased(this, cell);
         }
         const Vec2 before = convertToNodeSpace(touch->getPreviousLocation());
         applyOffset(Vec2(m_offset.x, m_offset.y + (now.y - before.y)));

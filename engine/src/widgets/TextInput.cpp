@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "engine/Director.h"
-#include "engine/EditBox.h"
 #include "engine/Touch.h"
 #include "engine/TouchDispatcher.h"
+#include "engine/widgets/EditBox.h"
 #include "widgets/WidgetGeometry.h"
 
 namespace engine {
@@ -40,7 +40,7 @@ TextInput::~TextInput() {
 
 void TextInput::focus(EditBox* box) {
     if (!box) return;
-    if (m_focused && m_focused != box) m_focused->closeKeyboard();
+    if (m_focused && m_focused != box) m_focused->endEditing();
     if (m_focused != box) m_composer.clear();
     m_focused = box;
     box->m_focused = true;

@@ -12,6 +12,7 @@
 #include "app/StartupHook.h"
 #include "engine/Application.h"
 #include "engine/Director.h"
+#include "engine/EngineContext.h"
 #include "engine/Node.h"
 
 int main(int argc, char** argv) {
@@ -23,8 +24,7 @@ int main(int argc, char** argv) {
     }
     HeadlessRunner runner(options);
     const int status = runner.run([] {
-        startupHook();
-        engine::Application::getInstance()->applicationDidFinishLaunching();
+        startApplication();
         // The splash hands over to the title when its sounds are loaded, on a
         // real thread: wait for it in real time, so that a script's timing
         // counts from the title however fast the machine (or slow valgrind).
@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
             if (scene && !scene->getChildren().empty() &&
                 std::string(scene->getChildren().front()->getTypeName()) == "TitleScene")
                 break;
-            director->mainLoop(1.0f / 60.0f);
+            engine::EngineContext::current().stepHeadless(1.0f / 60.0f);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });

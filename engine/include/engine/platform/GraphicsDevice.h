@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -32,7 +33,7 @@ struct PixelRect {
 // blended. Main thread only.
 class GraphicsDevice {
 public:
-    GraphicsDevice();
+    GraphicsDevice() : m_id(nextId()) {}
     virtual ~GraphicsDevice() = default;
     GraphicsDevice(const GraphicsDevice&) = delete;
     GraphicsDevice& operator=(const GraphicsDevice&) = delete;
@@ -71,6 +72,10 @@ public:
     virtual void present() = 0;
 
 private:
+    static uint64_t nextId() {
+        static std::atomic<uint64_t> next{1};
+        return next++;
+    }
     uint64_t m_id;
 };
 

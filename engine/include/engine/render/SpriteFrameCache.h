@@ -12,7 +12,7 @@ class SpriteFrame;
 // "offset" "{x,y}", "rotated" bool, "sourceSize" "{w,h}"; and "metadata").
 class SpriteFrameCache {
 public:
-    // The engine's cache, for the game's code.
+    // The current engine context's cache.
     static SpriteFrameCache* getInstance();
 
     // Adds every frame of the sheet, its texture through the texture cache;

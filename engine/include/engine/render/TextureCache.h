@@ -11,7 +11,7 @@ class Texture;
 // from the cache lives on while a sprite still shows it.
 class TextureCache {
 public:
-    // The engine's cache, for the game's code.
+    // The current engine context's cache.
     static TextureCache* getInstance();
 
     // Loads the file once; null when it is missing or unreadable.

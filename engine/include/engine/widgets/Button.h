@@ -21,25 +21,23 @@ enum class ButtonEvent { Began, Moved, Ended, Cancelled };
 // darker.
 class Button : public Node {
 public:
-    using Callback = std::function<void(Button* sender, ButtonEvent event)>;
+    using TouchHandler = std::function<void(Button* sender, ButtonEvent event)>;
 
-    static Button* create(const std::string& normalImage);
+    static Button* create(const std::string& image);
     ~Button() override;
 
-    void loadTextureNormal(const std::string& image);
-    const std::string& getNormalImage() const { return m_image; }
+    void setImage(const std::string& image);
+    const std::string& getImage() const { return m_image; }
     // With nine-slice on, setContentSize stretches the image; off, the image
     // keeps its size. Content size starts as the image's size.
-    void setScale9Enabled(bool enabled);
-    bool isScale9Enabled() const { return m_scale9; }
+    void setNineSlice(bool on);
     void setContentSize(const Size& s) override;
 
     void setTitleText(const std::string& text);
     std::string getTitleText() const;
-    void setTitleFontName(const std::string& fontFile);
+    void setTitleFont(const std::string& fontFile);
     void setTitleFontSize(float size);
     void setTitleColor(const Color3& color);
-    Label* getTitleLabel() const { return m_title; }
 
     // Tints the image.
     void setColor(const Color3& c) override;
@@ -47,8 +45,9 @@ public:
     bool isEnabled() const { return m_enabled; }
     void setTouchEnabled(bool enabled) { m_touchEnabled = enabled; }
     bool isTouchEnabled() const { return m_touchEnabled; }
-    bool isHighlighted() const { return m_pressed; }
-    void addTouchEventListener(Callback cb) { m_callback = std::move(cb); }
+    bool isPressed() const { return m_pressed; }
+    // Replaces the handler of this button's touch events.
+    void setTouchHandler(TouchHandler handler) { m_handler = std::move(handler); }
 
     // Whether a world point would hit the button now (all conditions above).
     bool hitTest(const Vec2& worldPoint) const;
@@ -61,7 +60,7 @@ public:
     bool showsText() const override { return true; }
 
     Button();
-    bool init(const std::string& normalImage);
+    bool init(const std::string& image);
 
 private:
     void layoutImage();
@@ -70,7 +69,7 @@ private:
     void setPressed(bool pressed);
     void fire(ButtonEvent event);
     std::string m_image;
-    bool m_scale9 = false;
+    bool m_nineSlice = false;
     bool m_sizeSet = false;  // setContentSize was called: a stretched image keeps that size
     bool m_enabled = true;
     bool m_touchEnabled = true;
@@ -82,7 +81,7 @@ private:
     float m_titleSize = 14;
     Color3 m_titleColor;
     TouchListener* m_listener = nullptr;
-    Callback m_callback;
+    TouchHandler m_handler;
 };
 
 }  // namespace engine

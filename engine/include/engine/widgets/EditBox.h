@@ -5,29 +5,21 @@
 
 namespace engine {
 
-class EditBox;
+class EditBoxDelegate;
 class Label;
 class NineSliceSprite;
 class TouchListener;
 
-class EditBoxDelegate {
-public:
-    virtual ~EditBoxDelegate() = default;
-    virtual void editBoxEditingDidBegin(EditBox*) {}
-    virtual void editBoxEditingDidEnd(EditBox*) {}
-    virtual void editBoxTextChanged(EditBox*, const std::string&) {}
-    virtual void editBoxReturn(EditBox*) = 0;
-};
+enum class EditBoxReturnType { Default, Done };
 
-enum class EditBoxReturnType { Default, Done, Send, Search, Go };
-
-// A one-line text field, anchor (0.5, 0.5). "Opening the keyboard" focuses it
-// and starts the platform's text input at its rectangle; a tap on it does
-// the same. Committed text is appended, the composition of an input method
-// (or of the built-in romaji) is shown underlined after it, Backspace
-// deletes one character (UTF-8 aware), Paste appends the clipboard. The
-// return key only notifies the delegate. The placeholder shows, greyed,
-// while the text is empty and nothing is being composed.
+// A one-line text field, anchor (0.5, 0.5). Beginning to edit focuses it and
+// starts the platform's text input (an on-screen keyboard where there is
+// one) at its rectangle; a tap on it does the same. Committed text is
+// appended, the composition of an input method (or of the built-in romaji)
+// is shown underlined after it, Backspace deletes one character (UTF-8
+// aware), Paste appends the clipboard. The return key only notifies the
+// delegate. The placeholder shows, greyed, while the text is empty and
+// nothing is being composed.
 class EditBox : public Node {
 public:
     static EditBox* create(const Size& size, const std::string& backgroundImage9);
@@ -35,17 +27,17 @@ public:
 
     void setFont(const std::string& fontFile, int size);
     void setFontColor(const Color3& c);
-    void setPlaceHolder(const std::string& text);
-    const std::string& getPlaceHolder() const { return m_placeholder; }
+    void setPlaceholder(const std::string& text);
+    const std::string& getPlaceholder() const { return m_placeholder; }
+    // The kind of return key an on-screen keyboard shows.
     void setReturnType(EditBoxReturnType t) { m_returnType = t; }
     void setDelegate(EditBoxDelegate* d) { m_delegate = d; }  // not owned
-    EditBoxDelegate* getDelegate() const { return m_delegate; }
     void setText(const std::string& text);
     const std::string& getText() const { return m_text; }
     const std::string& getComposition() const { return m_composition; }
 
-    void openKeyboard();
-    void closeKeyboard();
+    void beginEditing();
+    void endEditing();
     bool isFocused() const { return m_focused; }
 
     // Called by TextInput.

@@ -1,0 +1,22 @@
+#pragma once
+#include <memory>
+
+#include "engine/platform/AudioDevice.h"
+#include "engine/platform/FontRasterizer.h"
+#include "engine/platform/HttpTransport.h"
+#include "engine/platform/ImageCodec.h"
+#include "engine/platform/LineBreakFinder.h"
+
+namespace engine {
+
+// What a platform hands the engine context: one implementation of each
+// interface. A piece left empty gets the platform-neutral stand-in.
+struct Platform {
+    std::unique_ptr<AudioDevice> audio;  // empty: silent, effects only recorded
+    std::unique_ptr<HttpTransport> http;  // empty: offline, every request fails
+    std::unique_ptr<FontRasterizer> fonts;  // empty: no font opens, text draws nothing
+    std::unique_ptr<LineBreakFinder> lineBreaks;  // empty: lines break only where they must
+    std::unique_ptr<ImageCodec> images;  // empty: no image file reads, nothing is saved
+};
+
+}  // namespace engine

@@ -1,0 +1,196 @@
+#include <curl/curl.h>
+
+#include <atomic>
+#include <cstdio>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "engine/platform/HttpTransport.h"
+#include "engine/platform/sdl/SdlPlatform.h"
+
+namespace engine {
+namespace sdl {
+
+namespace {
+
+const char* const kTooLarge = "response too large";
+
+struct Job {
+    HttpTransport::Request request;
+    HttpTransport::Done done;
+};
+
+// One transfer in flight on the worker.
+struct Transfer {
+    Job job;
+    CURL* easy = nullptr;
+    std::string data;
+    bool tooLarge = false;
+    char errorBuffer[CURL_ERROR_SIZE] = {0};
+};
+
+size_t writeBody(char* ptr, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const size_t n = size * count;
+    if (t->data.size() + n > t->job.request.maxBody) {
+        t->tooLarge = true;
+        return 0;  // aborts the transfer with a write error
+    }
+    t->data.append(ptr, n);
+    return n;
+}
+
+void globalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// One worker thread owns a multi handle; the main thread only queues jobs
+// and wakes it.
+class CurlHttpTransport : public HttpTransport {
+public:
+    CurlHttpTransport() {
+        globalInit();
+        m_multi = curl_multi_init();
+        m_share = curl_share_init();
+        // Only the worker thread uses the share, so it needs no locks.
+        curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+        m_thread = std::thread([this] { run(); });
+    }
+    ~CurlHttpTransport() override {
+        m_stopping.store(true);
+        curl_multi_wakeup(m_multi);
+        if (m_thread.joinable()) m_thread.join();
+        curl_multi_cleanup(m_multi);
+        curl_share_cleanup(m_share);
+    }
+
+    void get(Request request, Done done) override {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_incoming.push_back(Job{std::move(request), std::move(done)});
+        }
+        curl_multi_wakeup(m_multi);
+    }
+
+private:
+    void run();
+    void start(Transfer* t);
+    void finish(Transfer* t, CURLcode code);
+
+    CURLM* m_multi = nullptr;
+    CURLSH* m_share = nullptr;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::deque<Job> m_incoming;
+    std::atomic<bool> m_stopping{false};
+    std::set<Transfer*> m_active;  // worker thread only
+};
+
+void CurlHttpTransport::start(Transfer* t) {
+    CURL* e = curl_easy_init();
+    if (!e) {
+        // Still answered: every request gets exactly one answer.
+        Outcome o;
+        o.error = curl_easy_strerror(CURLE_OUT_OF_MEMORY);
+        Done done = std::move(t->job.done);
+        delete t;
+        done(std::move(o));
+        return;
+    }
+    t->easy = e;
+    const Request& r = t->job.request;
+    curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
+    curl_easy_setopt(e, CURLOPT_PRIVATE, t);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, writeBody);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, t);
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, static_cast<long>(r.connectTimeout));
+    // A stalled answer: less than one byte a second for the read timeout.
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, static_cast<long>(r.readTimeout));
+    // A server that trickles just fast enough still ends here.
+    curl_easy_setopt(e, CURLOPT_TIMEOUT, static_cast<long>(r.connectTimeout + 2 * r.readTimeout));
+    // Refuses early when the server announces a body over the cap.
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.maxBody));
+    if (!r.cookieFile.empty()) {
+        curl_easy_setopt(e, CURLOPT_SHARE, m_share);
+        curl_easy_setopt(e, CURLOPT_COOKIEFILE, r.cookieFile.c_str());
+        curl_easy_setopt(e, CURLOPT_COOKIEJAR, r.cookieFile.c_str());
+    }
+    m_active.insert(t);
+    const CURLMcode added = curl_multi_add_handle(m_multi, e);
+    if (added != CURLM_OK) {
+        std::snprintf(t->errorBuffer, sizeof t->errorBuffer, "%s", curl_multi_strerror(added));
+        finish(t, CURLE_FAILED_INIT);
+    }
+}
+
+void CurlHttpTransport::finish(Transfer* t, CURLcode code) {
+    Outcome o;
+    curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &o.status);
+    if (code == CURLE_OK) {
+        o.completed = true;
+        o.body = std::move(t->data);
+    } else if (t->tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+        o.error = kTooLarge;
+    } else {
+        o.error = t->errorBuffer[0] ? t->errorBuffer : curl_easy_strerror(code);
+    }
+    curl_multi_remove_handle(m_multi, t->easy);
+    // Writes the cookie jar when cookies are on.
+    curl_easy_cleanup(t->easy);
+    m_active.erase(t);
+    Done done = std::move(t->job.done);
+    delete t;
+    done(std::move(o));
+}
+
+void CurlHttpTransport::run() {
+    while (!m_stopping.load()) {
+        {
+            std::deque<Job> jobs;
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                jobs.swap(m_incoming);
+            }
+            for (Job& j : jobs) {
+                auto* t = new Transfer();
+                t->job = std::move(j);
+                start(t);
+            }
+        }
+        int running = 0;
+        curl_multi_perform(m_multi, &running);
+        int left = 0;
+        while (CURLMsg* msg = curl_multi_info_read(m_multi, &left)) {
+            if (msg->msg != CURLMSG_DONE) continue;
+            Transfer* t = nullptr;
+            curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
+            const CURLcode code = msg->data.result;
+            if (t) finish(t, code);
+        }
+        if (m_stopping.load()) break;
+        curl_multi_poll(m_multi, nullptr, 0, 1000, nullptr);
+    }
+    // Stopped: what is still in flight is abandoned, its answer never given.
+    for (Transfer* t : m_active) {
+        curl_multi_remove_handle(m_multi, t->easy);
+        curl_easy_cleanup(t->easy);
+        delete t;
+    }
+    m_active.clear();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_incoming.clear();
+}
+
+}  // namespace
+
+std::unique_ptr<HttpTransport> makeHttpTransport() { return std::make_unique<CurlHttpTransport>(); }
+
+}  // namespace sdl
+}  // namespace engine

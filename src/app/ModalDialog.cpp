@@ -1,0 +1,20 @@
+#include "app/ModalDialog.h"
+
+#include "app/DialogParts.h"
+#include "engine/Director.h"
+
+using namespace engine;
+
+ModalDialog::ModalDialog(const Size& boxShare) : boxShare(boxShare) { touchListener = addSwallowingListener(this); }
+
+ModalDialog::~ModalDialog() { removeListener(touchListener); }
+
+bool ModalDialog::init() {
+    if (!initWithColor(Color4(0, 0, 0, 128))) return false;
+    const Size win = Director::getInstance()->getWinSize();
+    const Size box(boxShare.width * win.width, boxShare.height * win.height);
+    Node* contentNode = addDialogPanel(this, Vec2(win.width / 2, win.height / 2), box);
+    fill(contentNode, box);
+    popIn(contentNode);
+    return true;
+}

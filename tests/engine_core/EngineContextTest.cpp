@@ -1,0 +1,91 @@
+// The engine context: what it owns goes with it, in its order, and what
+// background workers hand over lands in a frame that does not depend on
+// how fast they run.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "CoreTestUtil.h"
+#include "engine/BackgroundWorkers.h"
+#include "engine/Director.h"
+#include "engine/EngineContext.h"
+#include "engine/Scheduler.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string>* g_gone = nullptr;
+
+struct Noted {
+    explicit Noted(std::string name) : name(std::move(name)) {}
+    ~Noted() { g_gone->push_back(name); }
+    std::string name;
+};
+struct First : Noted {
+    First() : Noted("first singleton") {}
+};
+struct Second : Noted {
+    Second() : Noted("second singleton") {}
+};
+
+class NotingNode : public Node {
+public:
+    ~NotingNode() override { g_gone->push_back("scene node"); }
+};
+
+TEST(EngineContextTest, TeardownReleasesScenesThenSingletonsInReverseOrder) {
+    std::vector<std::string> gone;
+    g_gone = &gone;
+    {
+        EngineContext context;
+        context.singleton<First>();
+        context.singleton<Second>();
+        EXPECT_EQ(&context.singleton<First>(), context.findSingleton<First>()) << "made once";
+        Scene* scene = Scene::create();
+        scene->addChild(createAutoreleased<NotingNode>());
+        Director::getInstance()->runWithScene(scene);
+        Director::getInstance()->mainLoop(1.0f / 60);
+        EXPECT_TRUE(gone.empty());
+    }
+    EXPECT_EQ(gone, (std::vector<std::string>{"scene node", "second singleton", "first singleton"}));
+    EXPECT_FALSE(EngineContext::exists());
+    g_gone = nullptr;
+}
+
+TEST(EngineContextTest, WorkersAreWaitedForBeforeTheContextGoes) {
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    {
+        EngineContext context;
+        context.workers().startDetached([finished] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            // Still there for the worker: the context has not gone yet.
+            EngineContext::current().scheduler().performInMainThread([] {});
+            finished->store(true);
+        });
+    }
+    EXPECT_TRUE(finished->load());
+}
+
+TEST(EngineContextTest, HeadlessStepLandsWhatAWorkerHandsOverInTheNextFrame) {
+    for (int delayMs : {0, 30}) {
+        testsupport::HeadlessEngine engine;
+        long ranInFrame = -1;
+        engine.context().workers().startDetached([delayMs, &ranInFrame] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+            Director::getInstance()->getScheduler()->performInMainThread(
+                [&ranInFrame] { ranInFrame = static_cast<long>(Director::getInstance()->getFrameCount()); });
+        });
+        engine.frame();
+        EXPECT_EQ(ranInFrame, -1) << "worker taking " << delayMs << " ms";
+        engine.frame();
+        EXPECT_EQ(ranInFrame, 1) << "worker taking " << delayMs << " ms";
+    }
+}
+
+}  // namespace
