@@ -204,10 +204,17 @@ int main(int argc, char** argv) {
         return 1;
     }
     pinSelf(g.wrkFirst, g.wrkLast);
-    for (int i = 0; i < 100; ++i) {
+    bool nginxUp = false;
+    for (int i = 0; i < 100 && !nginxUp; ++i) {
         RawClient c;
-        if (c.connect(g.nginxPort) && c.send(lookupRequest("%E6%9D%B1%E4%BA%AC")) && c.read().body == answer.body) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        nginxUp = c.connect(g.nginxPort) && c.send(lookupRequest("%E6%9D%B1%E4%BA%AC")) && c.read().body == answer.body;
+        if (!nginxUp) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (!nginxUp) {
+        std::fprintf(stderr, "nginx does not serve the answer on port %d:\n%s\n", g.nginxPort,
+                     run("cat '" + (dir / "error.log").string() + "'").c_str());
+        ::kill(nginx, SIGQUIT);
+        return 1;
     }
 
     struct Level {

@@ -30,7 +30,7 @@ bool parseSize(const std::string& text, int& w, int& h) {
 
 std::string usageText() {
     return "usage: solochain [--lang ja|en] [--size WxH] [--data-dir DIR] [--assets DIR]\n"
-           "                 [--keyword-endpoint URL] [--show-ads] [--verbose]\n"
+           "                 [--keyword-endpoint URL] [--show-ads] [--host native|java] [--verbose]\n"
            "       solochain --headless --script FILE [--out DIR] [--seed N] [same flags]\n";
 }
 
@@ -71,6 +71,13 @@ bool parseCommandLine(int argc, const char* const* argv, Options& o, std::string
             if (!value(o.keywordEndpoint)) return false;
         } else if (flag == "--show-ads") {
             o.showAds = true;
+        } else if (flag == "--host") {
+            if (!value(v)) return false;
+            if (v != "native" && v != "java") {
+                error = "--host takes native or java, not '" + v + "'";
+                return false;
+            }
+            o.javaHost = v == "java";
         } else if (flag == "--verbose") {
             o.verbose = true;
         } else if (flag == "--headless") {

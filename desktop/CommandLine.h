@@ -11,6 +11,7 @@ struct Options {
     std::string assetsDir;
     std::string keywordEndpoint;
     bool showAds = false;
+    bool javaHost = false;  // --host java: the Java host class in an embedded JVM
     bool verbose = false;
     bool headless = false;
     std::string script;

@@ -1,11 +1,16 @@
 #include "GameHost.h"
 
+#include <cstdlib>
+#include <sstream>
+
 #include "BuildSettings.h"
 #include "app/GameFont.h"
 #include "app/LocalizedString.h"
-#include "engine/ads/Ads.h"
 #include "engine/host/SimulatedHostCalls.h"
 #include "host/DesktopHost.h"
+#ifdef SOLOCHAIN_JAVA_HOST
+#include "host/JavaHost.h"
+#endif
 
 namespace {
 
@@ -40,13 +45,64 @@ host::DesktopHostConfig gameHostConfig() {
     return c;
 }
 
-GameHost::GameHost()
-    : m_desktop(std::make_unique<host::DesktopHost>(gameHostConfig())),
-      m_calls(std::make_unique<engine::host::SimulatedHostCalls>()) {
-    m_desktop->registerWith(*m_calls);
+#ifdef SOLOCHAIN_JAVA_HOST
+struct JavaHostScope::Java {
+    std::unique_ptr<host::JavaHost> host;
+};
+#else
+struct JavaHostScope::Java {};
+#endif
+
+namespace {
+JavaHostScope* s_running = nullptr;
+}
+
+JavaHostScope::JavaHostScope() : m_java(std::make_unique<Java>()) {}
+
+JavaHostScope::~JavaHostScope() {
+    if (s_running == this) s_running = nullptr;
+}
+
+JavaHostScope* JavaHostScope::running() { return s_running; }
+
+std::unique_ptr<JavaHostScope> JavaHostScope::start(std::string& error) {
+#ifdef SOLOCHAIN_JAVA_HOST
+    host::JavaVmSettings settings;
+    settings.library = host::JavaVirtualMachine::builtLibrary();
+    settings.classPath = host::JavaVirtualMachine::builtClassPath();
+    if (const char* options = std::getenv("SOLOCHAIN_JVM_OPTIONS")) {
+        std::istringstream words(options);
+        for (std::string option; words >> option;) settings.options.push_back(option);
+    }
+    std::unique_ptr<JavaHostScope> scope(new JavaHostScope());
+    scope->m_java->host = host::JavaHost::start(settings::kHostClass, std::move(settings), error);
+    if (!scope->m_java->host) return nullptr;
+    s_running = scope.get();
+    return scope;
+#else
+    error = "this build has no Java host (it was made without a JDK)";
+    return nullptr;
+#endif
+}
+
+std::unique_ptr<engine::host::HostCalls> JavaHostScope::connect(host::DesktopHost& desktop) {
+#ifdef SOLOCHAIN_JAVA_HOST
+    return m_java->host->connect(desktop);
+#else
+    (void)desktop;
+    return nullptr;
+#endif
+}
+
+GameHost::GameHost() : m_desktop(std::make_unique<host::DesktopHost>(gameHostConfig())) {
+    if (JavaHostScope* java = JavaHostScope::running()) {
+        m_calls = java->connect(*m_desktop);
+    } else {
+        auto simulated = std::make_unique<engine::host::SimulatedHostCalls>();
+        m_desktop->registerWith(*simulated);
+        m_calls = std::move(simulated);
+    }
     engine::host::setCurrentHostCalls(m_calls.get());
-    // The ad placeholders stand in for host views too, in the same font.
-    engine::ads::setPlaceholderFont(kGameFont);
 }
 
 GameHost::~GameHost() {

@@ -4,11 +4,9 @@
 
 #include "host/DesktopHostConfig.h"
 
-struct Options;
-
 namespace engine {
 namespace host {
-class SimulatedHostCalls;
+class HostCalls;
 }
 }  // namespace engine
 namespace host {
@@ -19,9 +17,33 @@ class DesktopHost;
 // and strings files.
 host::DesktopHostConfig gameHostConfig();
 
-// The host the game's host calls reach, made before the game starts and
-// gone after it: the desktop host in this process behind the simulated call
-// layer. While it lives it is the current host call layer.
+// --host java: the JVM with the Java host class, for the whole process. Made
+// on the main thread before the runner and its engine context, destroyed
+// after them, last of all; every GameHost made meanwhile plays through it.
+// JVM options can be added in $SOLOCHAIN_JVM_OPTIONS, separated by blanks.
+class JavaHostScope {
+public:
+    // Null with the reason in error when the JVM cannot start.
+    static std::unique_ptr<JavaHostScope> start(std::string& error);
+    ~JavaHostScope();
+    JavaHostScope(const JavaHostScope&) = delete;
+    JavaHostScope& operator=(const JavaHostScope&) = delete;
+
+    // The scope of this process, or null.
+    static JavaHostScope* running();
+    // A host call layer through the Java host to desktop.
+    std::unique_ptr<engine::host::HostCalls> connect(host::DesktopHost& desktop);
+
+private:
+    JavaHostScope();
+    struct Java;
+    std::unique_ptr<Java> m_java;
+};
+
+// The host the game's host calls reach, one per engine context: the desktop
+// host, behind the simulated call layer, or behind the Java host class when
+// a JavaHostScope is running. While it lives it is the current host call
+// layer.
 class GameHost {
 public:
     GameHost();
@@ -31,5 +53,5 @@ public:
 
 private:
     std::unique_ptr<host::DesktopHost> m_desktop;
-    std::unique_ptr<engine::host::SimulatedHostCalls> m_calls;
+    std::unique_ptr<engine::host::HostCalls> m_calls;  // goes before the desktop host it reaches
 };

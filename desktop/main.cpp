@@ -1,6 +1,8 @@
 #include <iostream>
+#include <memory>
 
 #include "CommandLine.h"
+#include "GameHost.h"
 #include "HeadlessRunner.h"
 #include "KeywordServiceLauncher.h"
 #include "WindowRunner.h"
@@ -19,6 +21,13 @@ int main(int argc, char** argv) {
     // Started first, while this process has one thread, and stopped when main returns.
     KeywordServiceLauncher keywordService;
     keywordService.startIfNeeded(options.keywordEndpoint);
+    // --host java: the JVM of the Java host, which goes after the runner and
+    // its engine context, last of all.
+    std::unique_ptr<JavaHostScope> javaHost;
+    if (options.javaHost && !(javaHost = JavaHostScope::start(error))) {
+        std::cerr << "solochain: " << error << "\n";
+        return 2;
+    }
     if (options.headless) {
         HeadlessRunner runner(options);
         const int status = runner.run();

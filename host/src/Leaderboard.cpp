@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "LocalTime.h"
+#include "engine/SafeFiles.h"
 
 namespace host {
 namespace {
@@ -37,17 +38,14 @@ private:
 
 // SQLite opens its files (the database and the journals beside it)
 // through links and would wait on a FIFO. The database must be a regular
-// file or absent; a journal's name holding a link, FIFO or socket is
+// file or absent; whatever is not a regular file at a journal's name is
 // cleared (SQLite makes and removes those files itself), a folder there
 // keeps the leaderboard closed.
 bool safeToOpen(const std::string& path) {
     struct stat st;
     if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return false;
-    for (const char* side : {"-journal", "-wal", "-shm"}) {
-        const std::string name = path + side;
-        if (::lstat(name.c_str(), &st) != 0 || S_ISREG(st.st_mode)) continue;
-        if (S_ISDIR(st.st_mode) || ::unlink(name.c_str()) != 0) return false;
-    }
+    for (const char* side : {"-journal", "-wal", "-shm"})
+        if (!engine::safefiles::clearNonRegular(path + side)) return false;
     return true;
 }
 

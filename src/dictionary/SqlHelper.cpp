@@ -1,6 +1,7 @@
 #include "dictionary/SqlHelper.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <memory>
@@ -78,6 +79,11 @@ void SqlHelper::setupDatabase(std::string path, bool checkVersion) {
     // the copy is renamed into place whole.
     engine::FileLock lock(path + ".lock", engine::FileLock::Mode::Exclusive, kCopyWait);
     if (checkVersion && isCurrentCopy(path)) return;
+    // A copy cut short by a killed game is no one's now.
+    if (lock.held()) engine::safefiles::removeLeftovers(path);
+    // A folder in its place cannot be replaced: no 24 MB written in vain.
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return;
     // An unreadable asset leaves whatever is there.
     const std::string bytes = readAsset();
     if (bytes.empty()) return;

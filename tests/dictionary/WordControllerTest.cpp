@@ -106,12 +106,16 @@ protected:
     fs::path m_keep, m_root;
 };
 
+// A temporary copy left by a game killed while copying goes with the copy.
 TEST_F(Dictionary, FirstRunCopiesTheAssetThenLooksUp) {
     ASSERT_FALSE(fs::exists(workingCopy()));
+    const fs::path leftover = workingCopy().string() + ".tmp-123-0-4-0";
+    std::ofstream(leftover, std::ios::binary) << "cut short";
     EXPECT_EQ((Readings{"ねこ"}), lookup("猫"));
     EXPECT_EQ(bytesOf(asset()), bytesOf(workingCopy()));
     EXPECT_EQ(workingCopy().string(), SqlHelper::getInstance()->getDBPath());
-    EXPECT_FALSE(fs::exists(workingCopy().string() + ".tmp"));
+    for (const auto& entry : fs::directory_iterator(workingCopy().parent_path()))
+        EXPECT_EQ(std::string::npos, entry.path().filename().string().find(".tmp")) << entry.path();
 }
 
 TEST_F(Dictionary, MatchesTheWordExactly) {

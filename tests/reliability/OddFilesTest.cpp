@@ -33,7 +33,7 @@ const char* const kNames[] = {
     "settings.dat",           "settings.dat.tmp",        "settings.dat.lock",
     "dictionary_master.db",   "dictionary_master.db.tmp", "dictionary_master.db.lock",
     "dictionary_master.db-journal",
-    "analytics.jsonl",        "solochain2_score.jpg",    "share",
+    "cookies.txt",            "analytics.jsonl",         "solochain2_score.jpg",    "share",
     "leaderboard.db",         "leaderboard.db-journal",
 };
 

@@ -258,6 +258,11 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_targets;
     }
+    // Each request's line and headers, as received.
+    std::vector<std::string> requests() const {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_requests;
+    }
 
     static std::string ok(const std::string& body, const std::string& type = "application/rss+xml") {
         return "HTTP/1.1 200 OK\r\nContent-Type: " + type + "\r\nContent-Length: " + std::to_string(body.size()) +
@@ -312,6 +317,7 @@ private:
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_targets.push_back(target);
+            m_requests.push_back(request.substr(0, request.find("\r\n\r\n")));
         }
         const std::string answer = m_answer(target);
         if (answer == stall()) {
@@ -355,6 +361,7 @@ private:
     bool m_released = false;
     mutable std::mutex m_mutex;
     std::vector<std::string> m_targets;
+    std::vector<std::string> m_requests;
 };
 
 }  // namespace reliability

@@ -37,9 +37,11 @@ for _ in $(seq 1 200); do
 done
 [[ -n "$port" ]] || fail "the keyword service did not say its port"
 
+# $SOLOCHAIN_GAME_FLAGS: more flags for the game, e.g. --host java.
+read -r -a game_flags <<<"${SOLOCHAIN_GAME_FLAGS:-}"
 SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-dummy}" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" \
     "$game" --headless --script "$script" --out "$out/run" --lang ja --seed 1 \
-    --keyword-endpoint "http://127.0.0.1:$port/" --data-dir "$out/data" ||
+    --keyword-endpoint "http://127.0.0.1:$port/" --data-dir "$out/data" ${game_flags[@]+"${game_flags[@]}"} ||
     fail "the script failed (exit $?)"
 
 events="$out/run/events.jsonl"

@@ -49,6 +49,7 @@ double elapsedMs(const timespec& since) {
 
 struct Connection {
     int fd = -1;
+    bool registered = false; // in the epoll set
     uint32_t events = 0;
     std::string in;   // bytes of requests not yet answered
     RequestParser parser;
@@ -200,9 +201,12 @@ void ServerLoop::acceptAll() {
         c->allNext = m_all;
         if (m_all) m_all->allPrev = c;
         m_all = c;
-        watch(c, EPOLLIN | EPOLLRDHUP);
         // A new connection has as long for its first request head as any head.
         wait(c, m_headerWait);
+        // The listening socket defers accepting until the request has come,
+        // so it is usually there already: answered without a trip through
+        // epoll, a one-request connection never joins the epoll set.
+        onReadable(c);
     }
 }
 
@@ -230,11 +234,12 @@ void ServerLoop::refuse(int fd) {
 }
 
 void ServerLoop::watch(Connection* c, uint32_t events) {
-    if (c->events == events) return;
+    if (c->registered && c->events == events) return;
     epoll_event e{};
     e.events = events;
     e.data.ptr = c;
-    epoll_ctl(m_epoll, c->events == 0 ? EPOLL_CTL_ADD : EPOLL_CTL_MOD, c->fd, &e);
+    epoll_ctl(m_epoll, c->registered ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, c->fd, &e);
+    c->registered = true;
     c->events = events;
 }
 
@@ -262,7 +267,8 @@ void ServerLoop::onReadable(Connection* c) {
     }
     const ssize_t n = ::recv(c->fd, m_readBuffer, kReadBuffer, 0);
     if (n < 0) {
-        if (errno != EAGAIN && errno != EINTR) close(c);
+        if (errno != EAGAIN && errno != EINTR) return close(c);
+        if (!c->registered) watch(c, EPOLLIN | EPOLLRDHUP);
         return;
     }
     if (n == 0) {

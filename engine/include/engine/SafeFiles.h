@@ -44,6 +44,12 @@ bool replaceFile(const std::string& path, const std::string& bytes, unsigned mod
 // is kept out (by a FileLock they all take).
 void removeLeftovers(const std::string& path);
 
+// Clears what a library that opens its files through links would trip on:
+// a link, FIFO, socket or device at path is removed (never what a link
+// points at). True when path is now free or a regular file; false for a
+// folder, which stays.
+bool clearNonRegular(const std::string& path);
+
 // Makes a new file at path holding bytes; fails when anything is there
 // already. A file that could not be written whole is removed again.
 bool createFile(const std::string& path, const std::string& bytes, unsigned mode = 0644);

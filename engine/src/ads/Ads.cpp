@@ -192,7 +192,6 @@ void PluginManager::unloadAll() {
 }
 
 void setPlaceholdersEnabled(bool enabled) { placeholders() = enabled; }
-void setPlaceholderFont(const std::string& fontFile) { placeholderFont() = fontFile; }
 bool placeholdersEnabled() { return placeholders(); }
 
 }  // namespace ads

@@ -149,6 +149,14 @@ bool replaceFile(const std::string& path, const std::string& bytes, unsigned mod
     return true;
 }
 
+bool clearNonRegular(const std::string& path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
+    if (S_ISREG(st.st_mode)) return true;
+    if (S_ISDIR(st.st_mode)) return false;
+    return ::unlink(path.c_str()) == 0;
+}
+
 void removeLeftovers(const std::string& path) {
     const std::string folder = folderOf(path);
     const size_t slash = path.find_last_of('/');

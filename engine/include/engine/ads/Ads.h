@@ -51,10 +51,10 @@ public:
     void unloadAll();
 };
 
-// Draw labelled placeholder boxes (--show-ads), captioned in fontFile.
+// Draw labelled placeholder boxes (--show-ads), captioned in the engine's
+// default font.
 void setPlaceholdersEnabled(bool enabled);
 bool placeholdersEnabled();
-void setPlaceholderFont(const std::string& fontFile);
 
 }  // namespace ads
 

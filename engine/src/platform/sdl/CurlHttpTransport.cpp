@@ -7,7 +7,10 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <vector>
 
+#include "engine/CookieJar.h"
+#include "engine/SafeFiles.h"
 #include "engine/platform/HttpTransport.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 
@@ -17,6 +20,8 @@ namespace sdl {
 namespace {
 
 const char* const kTooLarge = "response too large";
+// A jar file larger than this is not one we wrote: it is not read.
+constexpr std::size_t kMaxJarFile = 1 << 20;
 
 struct Job {
     HttpTransport::Request request;
@@ -80,6 +85,15 @@ private:
     void run();
     void start(Transfer* t);
     void finish(Transfer* t, CURLcode code);
+    void loadJar(CURL* e, const std::string& path);
+    void keepJar(CURL* e);
+    void giveJar(CURL* e);
+
+    // The cookie jar, worker thread only. The library never opens the file:
+    // it is read here (a regular file only) and written whole, capped.
+    std::string m_jarPath;
+    CookieJar m_jar;
+    std::string m_jarSaved;
 
     CURLM* m_multi = nullptr;
     CURLSH* m_share = nullptr;
@@ -119,8 +133,8 @@ void CurlHttpTransport::start(Transfer* t) {
     curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.maxBody));
     if (!r.cookieFile.empty()) {
         curl_easy_setopt(e, CURLOPT_SHARE, m_share);
-        curl_easy_setopt(e, CURLOPT_COOKIEFILE, r.cookieFile.c_str());
-        curl_easy_setopt(e, CURLOPT_COOKIEJAR, r.cookieFile.c_str());
+        curl_easy_setopt(e, CURLOPT_COOKIEFILE, "");  // cookies on, no file of the library's
+        if (m_jarPath != r.cookieFile) loadJar(e, r.cookieFile);
     }
     m_active.insert(t);
     const CURLMcode added = curl_multi_add_handle(m_multi, e);
@@ -142,12 +156,38 @@ void CurlHttpTransport::finish(Transfer* t, CURLcode code) {
         o.error = t->errorBuffer[0] ? t->errorBuffer : curl_easy_strerror(code);
     }
     curl_multi_remove_handle(m_multi, t->easy);
-    // Writes the cookie jar when cookies are on.
+    if (!t->job.request.cookieFile.empty()) keepJar(t->easy);
     curl_easy_cleanup(t->easy);
     m_active.erase(t);
     Done done = std::move(t->job.done);
     delete t;
     done(std::move(o));
+}
+
+void CurlHttpTransport::giveJar(CURL* e) {
+    curl_easy_setopt(e, CURLOPT_COOKIELIST, "ALL");
+    for (const std::string& line : m_jar.cookies()) curl_easy_setopt(e, CURLOPT_COOKIELIST, line.c_str());
+}
+
+void CurlHttpTransport::loadJar(CURL* e, const std::string& path) {
+    m_jarPath = path;
+    std::string bytes;
+    m_jar = CookieJar();
+    if (safefiles::readRegularFile(path, bytes, kMaxJarFile) == safefiles::ReadStatus::Ok) m_jar.load(bytes);
+    giveJar(e);
+    m_jarSaved = m_jar.fileBytes();
+}
+
+// After a transfer: the cookies it left, capped, and saved when they changed.
+void CurlHttpTransport::keepJar(CURL* e) {
+    curl_slist* list = nullptr;
+    if (curl_easy_getinfo(e, CURLINFO_COOKIELIST, &list) != CURLE_OK) return;
+    std::vector<std::string> lines;
+    for (curl_slist* item = list; item; item = item->next) lines.emplace_back(item->data);
+    curl_slist_free_all(list);
+    if (m_jar.update(lines)) giveJar(e);
+    const std::string bytes = m_jar.fileBytes();
+    if (bytes != m_jarSaved && safefiles::replaceFile(m_jarPath, bytes, 0600)) m_jarSaved = bytes;
 }
 
 void CurlHttpTransport::run() {
