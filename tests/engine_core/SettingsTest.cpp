@@ -102,7 +102,7 @@ TEST_F(SettingsTest, SetsAndFlushesAreRecorded) {
     settings()->setBool("USER_DEFAULT_IS_MUSIC", false);
     settings()->flush();
     EXPECT_EQ(events, (std::vector<std::string>{
-                          R"({"t":0,"type":"settings","op":"set","key":"USER_DEFAULT_NAME","value":"\u00e3\u0081\u0097"})",
+                          R"({"t":0,"type":"settings","op":"set","key":"USER_DEFAULT_NAME","value":"し"})",
                           R"({"t":0,"type":"settings","op":"set","key":"USER_DEFAULT_COUNT","value":3})",
                           R"({"t":0,"type":"settings","op":"set","key":"USER_DEFAULT_IS_MUSIC","value":false})",
                           R"({"t":0,"type":"settings","op":"flush"})",
