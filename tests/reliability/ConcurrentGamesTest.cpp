@@ -54,6 +54,18 @@ Stored storedIn(const fs::path& dataDir) {
     return s;
 }
 
+// A folder whose first game was played long ago (so no game opens the
+// rules by itself, however late it starts), without a dictionary copy.
+void seedPlayedFolder(const fs::path& dataDir) {
+    fs::create_directories(dataDir);
+    testsupport::HeadlessEngine engine;  // the flush is recorded in its event log
+    engine::Files files;
+    files.setWritablePath(dataDir.string());
+    engine::Settings stored = testsupport::storedSettings(files);
+    stored.setBool(USER_DEFAULT_IS_FIRST_GAME, true);
+    ASSERT_TRUE(stored.flush());
+}
+
 Game gameIn(const TempDir& dir, const fs::path& dataDir, int index, const std::string& endpoint) {
     Game game;
     game.dataDir = dataDir;
@@ -90,27 +102,28 @@ TEST(ConcurrentGames, TwoWindowsKeepTheBestAndBothCounts) {
     EXPECT_EQ(2, stored.best);
 }
 
-// Four games started at once on a fresh folder: each one's first lookup
-// finds its word (the copy is made once, whole), and all four are under way
-// before any ends, so every flush meets the others'.
+// Four games started at once on a folder without a dictionary copy: each
+// one's first lookup finds its word (the copy is made once, whole), and all
+// four are under way before any ends, so every flush meets the others'.
 TEST(ConcurrentGames, FourAtOnceOnAFreshFolder) {
     TempDir dir("four");
     FakeKeywordServer server(heldNotFound);
     const fs::path data = dir / "data";
+    seedPlayedFolder(data);
     std::vector<Outcome> outcomes(4);
     std::vector<std::thread> runs;
     for (int i = 0; i < 4; ++i) {
-        runs.emplace_back([&, i] { outcomes[i] = gameIn(dir, data, i, server.endpoint()).play(gameOf(i + 1, true)); });
+        runs.emplace_back(
+            [&, i] { outcomes[i] = gameIn(dir, data, i, server.endpoint()).play(gameOf(i + 1, true, false)); });
     }
     const bool allHeld = server.waitForHeld(4, std::chrono::seconds(40));
     server.releaseHeld();
     for (auto& t : runs) t.join();
-    ASSERT_TRUE(allHeld) << "not all four got to their lookup";
-
     for (const Outcome& o : outcomes) {
         EXPECT_FALSE(o.timedOut);
         EXPECT_EQ(0, o.status) << o.errors;  // expect-text 1 after the first word
     }
+    ASSERT_TRUE(allHeld) << "not all four got to their lookup";
     const Stored stored = storedIn(data);
     EXPECT_EQ(4, stored.finished);
     EXPECT_EQ(4, stored.best);
