@@ -54,16 +54,13 @@ Stored storedIn(const fs::path& dataDir) {
     return s;
 }
 
-// A folder whose first game was played long ago (so no game opens the
-// rules by itself, however late it starts), without a dictionary copy.
-void seedPlayedFolder(const fs::path& dataDir) {
-    fs::create_directories(dataDir);
-    testsupport::HeadlessEngine engine;  // the flush is recorded in its event log
-    engine::Files files;
-    files.setWritablePath(dataDir.string());
-    engine::Settings stored = testsupport::storedSettings(files);
-    stored.setBool(USER_DEFAULT_IS_FIRST_GAME, true);
-    ASSERT_TRUE(stored.flush());
+// The rules open by themselves on a folder's first game only, so of games
+// started together only the one that happens to come first would show them.
+void markRulesSeen(const fs::path& dataDir) {
+    testsupport::HeadlessEngine engine;
+    engine::Files::getInstance()->setWritablePath(dataDir.string());
+    engine::Settings::getInstance()->setBool("USER_DEFAULT_IS_FIRST_GAME", true);
+    ASSERT_TRUE(engine::Settings::getInstance()->flush());
 }
 
 Game gameIn(const TempDir& dir, const fs::path& dataDir, int index, const std::string& endpoint) {
@@ -102,14 +99,14 @@ TEST(ConcurrentGames, TwoWindowsKeepTheBestAndBothCounts) {
     EXPECT_EQ(2, stored.best);
 }
 
-// Four games started at once on a folder without a dictionary copy: each
-// one's first lookup finds its word (the copy is made once, whole), and all
-// four are under way before any ends, so every flush meets the others'.
+// Four games started at once on a fresh folder: each one's first lookup
+// finds its word (the copy is made once, whole), and all four are under way
+// before any ends, so every flush meets the others'.
 TEST(ConcurrentGames, FourAtOnceOnAFreshFolder) {
     TempDir dir("four");
     FakeKeywordServer server(heldNotFound);
     const fs::path data = dir / "data";
-    seedPlayedFolder(data);
+    markRulesSeen(data);  // the settings file only: the dictionary's copy is still to be made
     std::vector<Outcome> outcomes(4);
     std::vector<std::thread> runs;
     for (int i = 0; i < 4; ++i) {
@@ -119,11 +116,14 @@ TEST(ConcurrentGames, FourAtOnceOnAFreshFolder) {
     const bool allHeld = server.waitForHeld(4, std::chrono::seconds(40));
     server.releaseHeld();
     for (auto& t : runs) t.join();
+    std::string errors;
+    for (const Outcome& o : outcomes) errors += o.errors;
+    ASSERT_TRUE(allHeld) << "not all four got to their lookup: " << errors;
+
     for (const Outcome& o : outcomes) {
         EXPECT_FALSE(o.timedOut);
         EXPECT_EQ(0, o.status) << o.errors;  // expect-text 1 after the first word
     }
-    ASSERT_TRUE(allHeld) << "not all four got to their lookup";
     const Stored stored = storedIn(data);
     EXPECT_EQ(4, stored.finished);
     EXPECT_EQ(4, stored.best);
