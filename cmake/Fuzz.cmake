@@ -77,6 +77,10 @@ solochain_add_fuzzer(keyword_answer MAX_LEN 4096 SOURCES ${CMAKE_SOURCE_DIR}/fuz
   REGRESSIONS ${_fuzz_big}/answer-one-long-element ${_fuzz_big}/answer-unclosed-long-line
               ${_fuzz_big}/answer-many-unclosed-starts ${_fuzz_big}/answer-start-lines-closed-at-end)
 solochain_add_fuzzer(kana_rules MAX_LEN 64 SOURCES ${CMAKE_SOURCE_DIR}/fuzz/kana_rules.cpp)
+# Line breaks and line fitting over any text; the fitting is the engine's own.
+solochain_add_fuzzer(line_breaks MAX_LEN 512 SOURCES ${CMAKE_SOURCE_DIR}/fuzz/line_breaks.cpp)
+target_include_directories(fuzz_line_breaks PRIVATE ${CMAKE_SOURCE_DIR}/engine/src)
+target_link_libraries(fuzz_line_breaks PRIVATE engine_sdl)
 # The keyword service answers with this feed; its builder is compiled in as is.
 solochain_add_fuzzer(keyword_feed MAX_LEN 512 SOURCES ${CMAKE_SOURCE_DIR}/fuzz/keyword_feed.cpp
   ${CMAKE_SOURCE_DIR}/tools/keywords/KeywordFeed.cpp)

@@ -17,6 +17,7 @@
 #include "engine/EventLog.h"
 #include "engine/HttpClient.h"
 #include "engine/Node.h"
+#include "engine/Scheduler.h"
 #include "engine/TextInput.h"
 #include "engine/TouchDispatcher.h"
 #include "engine/View.h"
@@ -102,6 +103,7 @@ private:
                           << " s\n";
                 break;
             }
+            engine::Director::getInstance()->getScheduler()->releaseHandOvers();
             frame();
         }
         return true;
@@ -274,6 +276,12 @@ int HeadlessRunner::run(const std::function<void()>& start) {
     // No sound device: the audio only records.
     engine::EngineContext context(m_config, engine::sdl::desktopPlatform(false));
     engine::Director* director = engine::Director::getInstance();
+    // State advances every frame; pixels are made only for what needs them
+    // (a screenshot draws its own frame, a capture asks for the next).
+    director->setDrawPolicy(engine::Director::DrawPolicy::WhenAsked);
+    // What workers and HTTP answers hand over lands in frames fixed by the
+    // script, not by the machine's speed (see EngineContext::stepHeadless).
+    director->getScheduler()->holdHandOvers(true);
     director->setView(&view);
     director->setRenderer(renderer.get());
     prepareEngine(m_options);
@@ -303,6 +311,8 @@ int HeadlessRunner::run(const std::function<void()>& start) {
         }
     }
 
+    m_virtualSeconds = director->getTotalTime();
+    m_drawnFrames = director->getDrawnFrameCount();
     // What the teardown does is not part of the run.
     engine::EventLog::setSink(nullptr);
     return status;

@@ -21,9 +21,14 @@ public:
     // output folder cannot be written. start builds what is shown.
     int run(const std::function<void()>& start = startApplication);
     const std::string& error() const { return m_error; }
+    // Of the last run: the virtual time it covered, and the frames it drew.
+    double virtualSeconds() const { return m_virtualSeconds; }
+    unsigned long drawnFrames() const { return m_drawnFrames; }
 
 private:
     Options m_options;
     engine::EngineConfig m_config;
     std::string m_error;
+    double m_virtualSeconds = 0;
+    unsigned long m_drawnFrames = 0;
 };

@@ -17,7 +17,6 @@
 
 #include "BuildSettings.h"
 #include "Startup.h"
-#include "engine/Device.h"
 
 int KeywordServiceLauncher::loopbackPort(const std::string& endpoint) {
     for (const char* host : {"http://127.0.0.1:", "http://localhost:"}) {
@@ -90,7 +89,6 @@ bool KeywordServiceLauncher::startIfNeeded(const std::string& chosenEndpoint) {
     ::close(fd);
     if (pid < 0) return false;
     m_pid = pid;
-    engine::Log::debug("keywords", "started " + binary + " on 127.0.0.1:" + std::to_string(port));
     return true;
 }
 

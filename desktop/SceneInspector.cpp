@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "engine/Director.h"
-#include "engine/EventLog.h"
+#include "engine/core/JsonWriter.h"
 #include "engine/Node.h"
 
 namespace inspect {
@@ -29,35 +29,50 @@ void collect(engine::Node* node, std::vector<engine::Node*>& out) {
     for (; i < children.size(); ++i) collect(children[i], out);
 }
 
+// Seven significant digits; null for what JSON cannot hold.
 std::string number(float v) {
-    if (!std::isfinite(v)) return "null";
+    if (!std::isfinite(v)) return "";
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(v));
     return buf;
 }
 
-void dumpNode(const engine::Node* n, std::string& out) {
-    using engine::EventLog;
+void dumpNode(const engine::Node* n, engine::JsonWriter& out) {
     const engine::Node* parent = n->getParent();
     const engine::Vec2 pos = parent ? parent->convertToWorldSpace(n->getPosition()) : n->getPosition();
-    out += "{\"type\":" + EventLog::jsonString(n->getTypeName());
-    out += ",\"tag\":" + std::to_string(n->getTag());
-    out += ",\"z\":" + std::to_string(n->getLocalZOrder());
-    out += ",\"x\":" + number(pos.x) + ",\"y\":" + number(pos.y);
-    out += ",\"width\":" + number(n->getContentSize().width) + ",\"height\":" + number(n->getContentSize().height);
-    out += std::string(",\"visible\":") + (n->isVisible() ? "true" : "false");
-    out += ",\"opacity\":" + std::to_string(n->getOpacity());
-    if (n->showsText()) out += ",\"text\":" + EventLog::jsonString(n->getDisplayedText());
-    const std::string image = n->getImageName();
-    if (!image.empty()) out += ",\"image\":" + EventLog::jsonString(image);
-    out += ",\"children\":[";
-    bool first = true;
-    for (const engine::Node* c : n->getChildren()) {
-        if (!first) out += ",";
-        first = false;
-        dumpNode(c, out);
+    out.beginObject();
+    out.key("type");
+    out.string(n->getTypeName());
+    out.key("tag");
+    out.number(n->getTag());
+    out.key("z");
+    out.number(n->getLocalZOrder());
+    out.key("x");
+    out.numberText(number(pos.x));
+    out.key("y");
+    out.numberText(number(pos.y));
+    out.key("width");
+    out.numberText(number(n->getContentSize().width));
+    out.key("height");
+    out.numberText(number(n->getContentSize().height));
+    out.key("visible");
+    out.boolean(n->isVisible());
+    out.key("opacity");
+    out.number(n->getOpacity());
+    if (n->showsText()) {
+        out.key("text");
+        out.string(n->getDisplayedText());
     }
-    out += "]}";
+    const std::string image = n->getImageName();
+    if (!image.empty()) {
+        out.key("image");
+        out.string(image);
+    }
+    out.key("children");
+    out.beginArray();
+    for (const engine::Node* c : n->getChildren()) dumpNode(c, out);
+    out.endArray();
+    out.endObject();
 }
 
 }  // namespace
@@ -84,15 +99,17 @@ void worldCentre(const engine::Node* node, float& x, float& y) {
 
 std::string dumpJson() {
     engine::Director* d = engine::Director::getInstance();
-    std::string out = "{\"scene\":";
+    engine::JsonWriter out;
+    out.beginObject();
+    out.key("scene");
     if (d->getRunningScene())
         dumpNode(d->getRunningScene(), out);
     else
-        out += "null";
-    out += ",\"overlay\":";
+        out.null();
+    out.key("overlay");
     dumpNode(d->getOverlay(), out);
-    out += "}\n";
-    return out;
+    out.endObject();
+    return out.take() + "\n";
 }
 
 }  // namespace inspect

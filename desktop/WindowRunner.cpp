@@ -125,6 +125,8 @@ int WindowRunner::run(const std::function<void()>& start) {
 
     auto context = std::make_unique<engine::EngineContext>(m_config, engine::sdl::desktopPlatform(true));
     engine::Director* director = engine::Director::getInstance();
+    // A frame in which nothing can have changed is neither drawn nor presented.
+    director->setDrawPolicy(engine::Director::DrawPolicy::WhenChanged);
     director->setView(&view);
     director->setRenderer(renderer.get());
     director->getTextInput()->setBackend(&textBackend);
@@ -151,6 +153,8 @@ int WindowRunner::run(const std::function<void()>& start) {
         const bool idle = minimised || !director->isAnimating();
         bool got = idle ? SDL_WaitEventTimeout(&e, 100) : SDL_PollEvent(&e);
         while (got) {
+            // Input may change what is shown; other events cost one drawn frame at most.
+            director->noteChange();
             switch (e.type) {
                 case SDL_QUIT:
                     running = false;
@@ -167,6 +171,8 @@ int WindowRunner::run(const std::function<void()>& start) {
                         enterForeground();
                     }
                     if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) scale.update(window, *renderer);
+                    // The window's pixels are not kept while it is covered.
+                    if (e.window.event == SDL_WINDOWEVENT_EXPOSED) director->requestDraw();
                     break;
                 case SDL_MOUSEBUTTONDOWN:
                     if (e.button.button == SDL_BUTTON_LEFT && !pressed) {

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "FuzzSupport.h"
 #include "engine/EventLog.h"
 #include "engine/Files.h"
@@ -45,9 +47,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::engineContext();
     engine::Files::getInstance()->setWritablePath(fuzz::scratchDirectory());
     // Settings values reach the event log as they are: every line must stay
-    // printable ASCII.
+    // one JSON object that a reader takes, whatever the bytes.
     engine::EventLog::setSink([](const std::string& type, const engine::EventLog::Fields& fields, double time) {
-        for (unsigned char c : engine::EventLog::toJsonLine(type, fields, time)) FUZZ_CHECK(c >= 0x20 && c < 0x7f);
+        const std::string line = engine::EventLog::toJsonLine(type, fields, time);
+        FUZZ_CHECK(line.find('\n') == std::string::npos);
+        FUZZ_CHECK(nlohmann::json::accept(line));
     });
     return 0;
 }

@@ -12,6 +12,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "HeadlessRunner.h"
 #include "engine/Director.h"
 #include "engine/HttpClient.h"
@@ -82,7 +84,7 @@ void smallScene() {
     Label* button = Label::create("button", kFont, 20);
     button->setPosition(60, 120);
     scene->addChild(button);
-    Label* hidden = Label::create("hidden", kFont, 20);
+    Label* hidden = Label::create("かくれんぼ", kFont, 20);
     hidden->setVisible(false);
     scene->addChild(hidden);
     Sprite* dot = Sprite::create("dot");
@@ -141,8 +143,13 @@ TEST_F(HeadlessRunnerTest, ScriptTapsDumpsAndScreenshots) {
               std::string::npos)
         << tree;
     EXPECT_NE(tree.find("\"text\":\"tapped 60,120\""), std::string::npos);
-    EXPECT_NE(tree.find("\"visible\":false,\"opacity\":255,\"text\":\"hidden\""), std::string::npos);
     EXPECT_NE(tree.find("\"overlay\":{\"type\":\"Node\""), std::string::npos);
+    // A JSON reader gets the texts back as they were shown.
+    const nlohmann::json parsed = nlohmann::json::parse(tree, nullptr, false);
+    ASSERT_FALSE(parsed.is_discarded()) << tree;
+    const nlohmann::json& hiddenLabel = parsed["scene"]["children"][3];
+    EXPECT_EQ(hiddenLabel["text"], "かくれんぼ");
+    EXPECT_EQ(hiddenLabel["visible"], false);
 
     const std::string events = read(m_dir / "out" / "events.jsonl");
     EXPECT_EQ(events.rfind("{\"t\":0,\"type\":\"scene\",\"scene\":", 0), 0u) << events;
@@ -168,8 +175,8 @@ TEST_F(HeadlessRunnerTest, FirstFailingCommandNamesItsLine) {
     } cases[] = {
         {"wait 0.1\nbogus 1 2\nwait 1\n", 2},
         {"# only a comment\ntap-text nothing shows this\n", 2},
-        {"tap-text hidden\n", 1},
-        {"expect-text hidden\n", 1},
+        {"tap-text かくれんぼ\n", 1},
+        {"expect-text かくれんぼ\n", 1},
         {"expect-text ready\nexpect-text no such text\n", 2},
         {"tap 10\n", 1},
         {"wait soon\n", 1},

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -168,6 +169,46 @@ TEST(DirectorTest, DroppingTheContextDestroysScenesOverlayAndPendingObjects) {
         EXPECT_EQ(destroyed, 0);
     }
     EXPECT_EQ(destroyed, 4);
+}
+
+}  // namespace
+
+namespace {
+
+// Which frames are drawn under each policy; state advances in every frame.
+TEST(DirectorTest, DrawPoliciesDrawOnlyTheFramesTheyMust) {
+    testsupport::HeadlessEngine engine;
+    Director* d = Director::getInstance();
+    Scene* scene = coretest::runEmptyScene();
+    auto* node = ProbeNode::make("n");
+    scene->addChild(node);
+    auto drawnOver = [&](const std::function<void()>& between, int frames = 1) {
+        const unsigned long before = d->getDrawnFrameCount();
+        between();
+        step(1.0f / 60, frames);
+        return d->getDrawnFrameCount() - before;
+    };
+    step(1.0f / 60);
+
+    d->setDrawPolicy(Director::DrawPolicy::WhenAsked);
+    EXPECT_EQ(drawnOver([] {}, 10), 0u);
+    EXPECT_EQ(drawnOver([&] { node->setPosition(5, 5); }), 0u) << "a change alone is not asked for";
+    EXPECT_EQ(drawnOver([&] { d->requestDraw(); }, 3), 1u);
+    EXPECT_EQ(drawnOver([&] { d->runAfterNextDraw([] {}); }, 3), 1u) << "a capture needs its frame";
+
+    d->setDrawPolicy(Director::DrawPolicy::WhenChanged);
+    step(1.0f / 60);
+    EXPECT_EQ(drawnOver([] {}, 10), 0u) << "nothing happens";
+    EXPECT_EQ(drawnOver([&] { node->setPosition(6, 6); }, 3), 1u);
+    EXPECT_EQ(drawnOver([&] { node->setVisible(false); }, 3), 1u);
+    EXPECT_EQ(drawnOver([&] { d->noteChange(); }, 3), 1u) << "input";
+    EXPECT_EQ(drawnOver([&] { d->getScheduler()->performInMainThread([] {}); }, 3), 1u);
+    EXPECT_EQ(drawnOver([&] { node->runAction(MoveBy::create(0.1f, Vec2(1, 0))); }, 12), 6u)
+        << "the six frames of the move";
+    EXPECT_EQ(drawnOver([&] { ProbeNode::make("not in the scene")->setPosition(1, 1); }, 3), 0u);
+
+    d->setDrawPolicy(Director::DrawPolicy::EveryFrame);
+    EXPECT_EQ(drawnOver([] {}, 4), 4u);
 }
 
 }  // namespace

@@ -75,6 +75,7 @@ TEST(EngineContextTest, WorkersAreWaitedForBeforeTheContextGoes) {
 TEST(EngineContextTest, HeadlessStepLandsWhatAWorkerHandsOverInTheNextFrame) {
     for (int delayMs : {0, 30}) {
         testsupport::HeadlessEngine engine;
+        engine.context().scheduler().holdHandOvers(true);
         long ranInFrame = -1;
         engine.context().workers().startDetached([delayMs, &ranInFrame] {
             std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));

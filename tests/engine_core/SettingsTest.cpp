@@ -102,7 +102,7 @@ TEST_F(SettingsTest, SetsAndFlushesAreRecorded) {
     settings()->setBool("USER_DEFAULT_IS_MUSIC", false);
     settings()->flush();
     EXPECT_EQ(events, (std::vector<std::string>{
-                          R"({"t":0,"type":"settings","op":"set","key":"USER_DEFAULT_NAME","value":"\u00e3\u0081\u0097"})",
+                          R"({"t":0,"type":"settings","op":"set","key":"USER_DEFAULT_NAME","value":"し"})",
                           R"({"t":0,"type":"settings","op":"set","key":"USER_DEFAULT_COUNT","value":3})",
                           R"({"t":0,"type":"settings","op":"set","key":"USER_DEFAULT_IS_MUSIC","value":false})",
                           R"({"t":0,"type":"settings","op":"flush"})",
@@ -195,6 +195,14 @@ TEST_F(SettingsTest, FlushesOfTwoProcessesMerge) {
     ASSERT_TRUE(settings()->flush());
     reload();
     EXPECT_EQ(21, settings()->getInt("count"));
+
+    // A rule's answer the key's type cannot hold keeps this process's value
+    // rather than break the file.
+    settings()->setMergeRule("count", [](const std::string&, const std::string&, const std::string&) { return "many"; });
+    settings()->setInt("count", 30);
+    ASSERT_TRUE(settings()->flush());
+    reload();
+    EXPECT_EQ(30, settings()->getInt("count"));
 }
 
 // Something else than a regular file at the file's name reads as a broken

@@ -27,7 +27,8 @@ port="$(sed -n 's/.*kKeywordEndpoint = "http:\/\/127\.0\.0\.1:\([0-9]*\)\/".*/\1
 
 play() {
     SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$prefix/bin/solochain" --headless --script "$script" \
-        --out "$out/run" --data-dir "$out/data" --lang ja --seed 1 || fail "the script failed (exit $?)"
+        --out "$out/run" --data-dir "$out/data" --lang ja --seed 1 --verbose 2>"$out/game.err" ||
+        fail "the script failed (exit $?): $(cat "$out/game.err")"
     # The game has stopped the service it started: nothing listens any more.
     if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then fail "the service outlived the game"; fi
 }
@@ -45,5 +46,5 @@ else
 fi
 
 grep -q '"type":"http","phase":"response".*"ok":true,"status":200' "$out/run/events.jsonl" ||
-    fail "no answered lookup in the event log"
+    fail "no answered lookup in the event log: $(grep '"type":"http"' "$out/run/events.jsonl"; tail -5 "$out/game.err")"
 echo "$name: 1 passed, 0 failed"

@@ -4,8 +4,10 @@
 // game starts again every time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
 
@@ -48,34 +50,24 @@ State readSettingsFile(const fs::path& dataDir) {
     return state;
 }
 
-// The value of a settings event line: true/false, a number or a JSON string
-// whose non-ASCII bytes are \u00XX escapes.
+// The value of a settings event line as the game kept it ("b:1", "i:7",
+// "s:<bytes>"); none for a line without one or cut short by the kill.
 std::optional<std::string> eventValue(const std::string& line) {
-    const std::string marker = "\"value\":";
-    const size_t at = line.find(marker);
-    if (at == std::string::npos) return std::nullopt;
-    const std::string v = line.substr(at + marker.size());
-    if (v.rfind("true", 0) == 0) return std::string("b:1");
-    if (v.rfind("false", 0) == 0) return std::string("b:0");
-    if (!v.empty() && v[0] == '"') {
-        std::string out = "s:";
-        for (size_t i = 1; i < v.size(); ++i) {
-            if (v[i] == '"') return out;
-            if (v[i] == '\\' && i + 1 < v.size()) {
-                if (v[i + 1] == 'u' && i + 5 < v.size()) {
-                    out += static_cast<char>(std::stoi(v.substr(i + 2, 4), nullptr, 16));
-                    i += 5;
-                } else {
-                    out += v[i + 1];
-                    ++i;
-                }
-            } else {
-                out += v[i];
-            }
-        }
-        return std::nullopt;  // cut short by the kill
+    const nlohmann::json e = nlohmann::json::parse(line, nullptr, false);
+    if (e.is_discarded() || !e.contains("value")) return std::nullopt;
+    const nlohmann::json& v = e["value"];
+    if (v.is_boolean()) return std::string(v.get<bool>() ? "b:1" : "b:0");
+    if (v.is_number_integer()) return "i:" + std::to_string(v.get<long>());
+    if (!v.is_string()) return std::nullopt;
+    // Bytes that were not UTF-8 are kept whole beside the text.
+    if (e.contains("bytes_hex") && e["bytes_hex"].contains("value")) {
+        const std::string hex = e["bytes_hex"]["value"].get<std::string>();
+        std::string bytes;
+        for (size_t i = 0; i + 1 < hex.size(); i += 2)
+            bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+        return "s:" + bytes;
     }
-    return "i:" + std::to_string(std::strtol(v.c_str(), nullptr, 10));
+    return "s:" + v.get<std::string>();
 }
 
 std::string keyOf(const std::string& line) {
@@ -162,11 +154,19 @@ TEST(Kill, SettingsSurviveKillsAtRandomMoments) {
     ASSERT_EQ("i:3", afterWhole.at(USER_DEFAULT_CLEAR_COUNT)) << describe(afterWhole);
     ASSERT_EQ("2", Encription::xorEncode(settings::kBestScoreKey, afterWhole.at(settings::kBestScoreKey).substr(2)));
 
+    // A second whole run takes the count past the fifth finished game, whose
+    // review prompt the script does not close (a run cut after one game would
+    // otherwise meet it in the middle of the next).
+    const Outcome again = game.play(script);
+    ASSERT_EQ(0, again.status) << again.errors;
+    // Headless runs are short, so the time of one varies with the machine's
+    // load: the span the kills are spread over follows what the runs take,
+    // shrinking when a run ends before its kill and growing when it is cut.
+    double runSeconds = (whole.seconds + again.seconds) / 2;
     std::mt19937 random(20261223);
-    std::uniform_int_distribution<int> delayMs(0, std::max(1, static_cast<int>(whole.seconds * 1000)));
     const int runs = runsWanted();
     int cutShort = 0, flushesSeen = 0;
-    State state = afterWhole;
+    State state = readSettingsFile(game.dataDir);
     for (int run = 0; run < runs; ++run) {
         fs::remove(game.outDir / "events.jsonl");
         fs::create_directories(game.outDir);
@@ -174,11 +174,14 @@ TEST(Kill, SettingsSurviveKillsAtRandomMoments) {
         writeFile(scriptFile, script);
         const pid_t pid = spawn(game.args(scriptFile), (game.outDir / "stderr.txt").string());
         ASSERT_GT(pid, 0);
+        std::uniform_int_distribution<int> delayMs(0, std::max(1, static_cast<int>(runSeconds * 1000)));
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
         const bool killed = ::kill(pid, SIGKILL) == 0;
         int status = 0;
         ::waitpid(pid, &status, 0);
-        if (killed && WIFSIGNALED(status)) ++cutShort;
+        const bool cut = killed && WIFSIGNALED(status);
+        runSeconds *= cut ? 1.02 : 0.9;
+        if (cut) ++cutShort;
         else
             ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "run " << run << ": "
                                                                        << readFile(game.outDir / "stderr.txt");
@@ -198,8 +201,8 @@ TEST(Kill, SettingsSurviveKillsAtRandomMoments) {
                         << describe(allowed.front()) << (allowed.size() > 1 ? "\nor " + describe(allowed.back()) : "");
         state = found;
     }
-    std::printf("%d runs: %d killed, %d flushes logged before the kills; an uncut run takes %.2f s\n", runs, cutShort,
-                flushesSeen, whole.seconds);
+    std::printf("%d runs: %d killed, %d flushes logged before the kills; kills spread over %.2f s at the end\n", runs, cutShort,
+                flushesSeen, runSeconds);
     // Most runs were cut short, and they were cut at moments with flushes in them.
     EXPECT_GT(cutShort, runs / 2);
     EXPECT_GT(flushesSeen, runs);

@@ -41,6 +41,27 @@ public:
         return buf;
     }
 
+    // A working copy of the dictionary that knows word(1) .. word(words), all read かか.
+    static void writeDictionary(const std::string& path, int words) {
+        sqlite3* db = nullptr;
+        sqlite3_open(path.c_str(), &db);
+        sqlite3_exec(db,
+                     "begin; create table word (name text, furigana text); create table db_version (version integer);"
+                     "insert into db_version values (1);",
+                     nullptr, nullptr, nullptr);
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(db, "insert into word values (?, 'かか')", -1, &insert, nullptr);
+        for (int i = 1; i <= words; ++i) {
+            const std::string w = word(i);
+            sqlite3_bind_text(insert, 1, w.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        sqlite3_exec(db, "create index word_name on word(name); commit;", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+
     // A game at width x height with a dictionary of `words` chaining words.
     LongGame(int words, float width = 640, float height = 1136) : m_engine(width, height) {
         engine::Device::setLanguage(engine::Language::English);
@@ -120,25 +141,6 @@ public:
     int accepted() const { return m_right; }
 
 private:
-    static void writeDictionary(const std::string& path, int words) {
-        sqlite3* db = nullptr;
-        sqlite3_open(path.c_str(), &db);
-        sqlite3_exec(db,
-                     "begin; create table word (name text, furigana text); create table db_version (version integer);"
-                     "insert into db_version values (1);",
-                     nullptr, nullptr, nullptr);
-        sqlite3_stmt* insert = nullptr;
-        sqlite3_prepare_v2(db, "insert into word values (?, 'かか')", -1, &insert, nullptr);
-        for (int i = 1; i <= words; ++i) {
-            const std::string w = word(i);
-            sqlite3_bind_text(insert, 1, w.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_step(insert);
-            sqlite3_reset(insert);
-        }
-        sqlite3_finalize(insert);
-        sqlite3_exec(db, "create index word_name on word(name); commit;", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
-    }
 
     static engine::Button* findButton(const std::string& title, engine::Node* root = nullptr) {
         if (!root) root = engine::Director::getInstance()->getRunningScene();

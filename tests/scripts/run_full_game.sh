@@ -85,6 +85,8 @@ sendEvent
 sendScreen
 getAppVersion" "$host"
 grep -q '"method":"postScore","args":\[11\]' <<<"$game_events" || fail "the score posted is not 11"
+# Text is written as the UTF-8 it is, readable by any JSON reader.
+grep -q '"method":"sendScreen","args":\["タイトル"\]' "$events" || fail "the title's screen name is not written as text"
 
 ads="$(sed -n 's/.*"type":"ads","sdk":"\([^"]*\)","call":"\([^"]*\)".*/\1.\2/p' <<<"$game_events")"
 expect_sequence "ad calls" "AdsAdmob.loadPlugin

@@ -21,7 +21,8 @@ public:
     void forgetTarget(Node* target);
     // Steps every action of running targets by dt; finished actions are
     // removed. Safe against actions that add or remove actions meanwhile.
-    void update(float dt);
+    // Returns how many actions stepped.
+    int update(float dt);
 
 private:
     struct Entry {

@@ -54,9 +54,30 @@ public:
     void startAnimation() { m_animating = true; }
     bool isAnimating() const { return m_animating; }
 
+    // Which frames mainLoop draws. State advances every frame whatever the
+    // policy; only the pixels of a frame that is not drawn are skipped.
+    enum class DrawPolicy {
+        EveryFrame,
+        // A window: a frame in which nothing shown can have changed is neither
+        // drawn nor presented (no scene change, queued work, timer, action,
+        // input or reported change of a node).
+        WhenChanged,
+        // Headless: only frames asked for (requestDraw, runAfterNextDraw).
+        WhenAsked,
+    };
+    void setDrawPolicy(DrawPolicy policy) { m_drawPolicy = policy; }
+    DrawPolicy getDrawPolicy() const { return m_drawPolicy; }
+    // The next frame is drawn whatever the policy (a window uncovered).
+    void requestDraw() { m_drawRequested = true; }
+    // What is shown may have changed outside the frame loop's own steps
+    // (input, a node changed); counts for WhenChanged.
+    void noteChange() { m_changed = true; }
+    // Frames drawn so far (for tests and benchmarks).
+    unsigned long getDrawnFrameCount() const { return m_drawnFrames; }
+
     // One frame: pending scene change, main-thread queue, timers and
-    // actions, drawing (when a renderer is set), after-draw callbacks,
-    // autorelease drain.
+    // actions, drawing (when a renderer is set and the policy asks for it),
+    // after-draw callbacks, autorelease drain.
     void mainLoop(float dt);
     // Virtual time in seconds since start, advanced by mainLoop.
     double getTotalTime() const { return m_time; }
@@ -92,6 +113,10 @@ private:
     bool m_animating = true;
     double m_time = 0;
     unsigned long m_frames = 0;
+    unsigned long m_drawnFrames = 0;
+    DrawPolicy m_drawPolicy = DrawPolicy::EveryFrame;
+    bool m_drawRequested = false;
+    bool m_changed = true;
     std::vector<std::function<void()>> m_afterDraw;
     std::unique_ptr<Scheduler> m_scheduler;
     std::unique_ptr<ActionManager> m_actions;

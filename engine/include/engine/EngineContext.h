@@ -104,9 +104,11 @@ public:
         return nullptr;
     }
 
-    // One frame of a run without a window: the frame, then every background
-    // worker waited for, so that what a worker hands to the main thread lands
-    // in the next frame whatever the speed of the machine.
+    // One frame of a run without a window, made to repeat whatever the speed
+    // of the machine when the scheduler holds hand-overs: after the frame,
+    // every background worker is waited for, and while an HTTP answer is out
+    // up to dt of real time goes by waiting for it; what they handed over is
+    // then released, to land in the next frame.
     void stepHeadless(float dt);
 
 private:

@@ -22,10 +22,9 @@ public:
     static bool enabled();
     static void record(const std::string& type, const Fields& fields);
 
-    // One JSON object on one line, without a line end. Strings are escaped so
-    // that every byte that is not printable ASCII appears as \u00XX.
+    // One JSON object on one line, without a line end, written by
+    // JsonWriter: UTF-8 text as it is, anything else kept in "bytes_hex".
     static std::string toJsonLine(const std::string& type, const Fields& fields, double time);
-    static std::string jsonString(const std::string& bytes);
 
 private:
     static EventLog& current();

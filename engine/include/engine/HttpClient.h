@@ -62,8 +62,7 @@ public:
 
 private:
     struct Answered;
-    void deliver(unsigned id, unsigned long sentFrame, const std::shared_ptr<HttpResponse>& response,
-                 const std::string& url);
+    void deliver(unsigned id, const std::shared_ptr<HttpResponse>& response, const std::string& url);
 
     std::unique_ptr<HttpTransport> m_transport;
     // Main thread only.

@@ -63,12 +63,21 @@ public:
     void setName(const std::string& name) { m_name = name; }
     const std::string& getName() const { return m_name; }
 
-    virtual void setVisible(bool v) { m_visible = v; }
+    virtual void setVisible(bool v) {
+        m_visible = v;
+        noteChange();
+    }
     bool isVisible() const { return m_visible; }
     // The node's own opacity (0..255) and tint; they do not cascade to children.
-    virtual void setOpacity(uint8_t o) { m_opacity = o; }
+    virtual void setOpacity(uint8_t o) {
+        m_opacity = o;
+        noteChange();
+    }
     uint8_t getOpacity() const { return m_opacity; }
-    virtual void setColor(const Color3& c) { m_color = c; }
+    virtual void setColor(const Color3& c) {
+        m_color = c;
+        noteChange();
+    }
     const Color3& getColor() const { return m_color; }
 
     // Transforms, cached until position, anchor, size, scale, rotation or an
@@ -116,6 +125,10 @@ public:
 
 protected:
     void markTransformDirty();
+    // What this node shows changed: a running node tells the director, so a
+    // window that skips unchanged frames draws the next one. Drawing nodes
+    // call it when their own look changes (text, image, size of a piece).
+    void noteChange() const;
 
 private:
     void sortChildren() const;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace engine {
@@ -31,10 +32,16 @@ public:
     // Runs what is queued (the director calls this each frame). Returns how
     // many functions ran.
     int runMainThreadQueue();
+    // While held, what other threads hand over waits until the main thread
+    // releases it (between frames, having waited for them), so the frame it
+    // lands in does not depend on how fast those threads ran: headless runs.
+    void holdHandOvers(bool hold);
+    bool holdsHandOvers() const;
+    void releaseHandOvers();
     size_t pendingMainThreadCount() const;
 
-    // Advances timers by dt.
-    void update(float dt);
+    // Advances timers by dt. Returns how many timers fired.
+    int update(float dt);
 
     // Drops every timer and everything queued. The object itself stays, so a
     // worker that still holds it may go on queueing (the director's reset).
@@ -46,6 +53,9 @@ private:
     bool m_updating = false;
     mutable std::mutex m_queueMutex;
     std::vector<std::function<void()>> m_queue;
+    std::vector<std::function<void()>> m_held;
+    bool m_holding = false;
+    std::thread::id m_mainThread;
 };
 
 }  // namespace engine

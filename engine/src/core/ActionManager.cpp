@@ -57,8 +57,9 @@ int ActionManager::numberOfRunningActions(const Node* target) const {
     return n;
 }
 
-void ActionManager::update(float dt) {
+int ActionManager::update(float dt) {
     m_updating = true;
+    int stepped = 0;
     // Actions added meanwhile start with the next frame.
     const size_t count = m_entries.size();
     for (size_t i = 0; i < count; ++i) {
@@ -70,6 +71,7 @@ void ActionManager::update(float dt) {
         // callback); it stays alive until the step is over.
         target->retain();
         action->step(dt);
+        ++stepped;
         if (!m_entries[i].removed && action->isDone()) {
             m_entries[i].removed = true;
             action->stop();
@@ -78,6 +80,7 @@ void ActionManager::update(float dt) {
     }
     m_updating = false;
     compact();
+    return stepped;
 }
 
 void ActionManager::compact() {

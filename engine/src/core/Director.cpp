@@ -112,6 +112,7 @@ void Director::applySceneChange() {
     m_running = next;  // the reference taken by replaceScene
     next->onEnter();
     EventLog::record("scene", {{"scene", Value(sceneName(next))}});
+    m_changed = true;
 }
 
 Node* Director::getOverlay() {
@@ -125,13 +126,21 @@ Node* Director::getOverlay() {
 
 void Director::mainLoop(float dt) {
     if (!m_animating) return;
+    const bool sceneChanged = m_next != nullptr;
     applySceneChange();
-    m_scheduler->runMainThreadQueue();
-    m_scheduler->update(dt);
-    m_actions->update(dt);
-    if (m_renderer) {
+    const int queued = m_scheduler->runMainThreadQueue();
+    const int fired = m_scheduler->update(dt);
+    const int stepped = m_actions->update(dt);
+    bool draw = m_drawRequested || !m_afterDraw.empty();
+    if (m_drawPolicy == DrawPolicy::EveryFrame) draw = true;
+    if (m_drawPolicy == DrawPolicy::WhenChanged)
+        draw = draw || m_changed || sceneChanged || queued > 0 || fired > 0 || stepped > 0;
+    if (m_renderer && draw) {
+        m_drawRequested = false;
+        m_changed = false;
         drawScene();
         m_renderer->present();
+        ++m_drawnFrames;
     }
     // Run even without a renderer, so that a waiting caller (screen capture)
     // hears back and can report the failure.

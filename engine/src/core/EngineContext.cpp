@@ -12,6 +12,7 @@
 #include "engine/Files.h"
 #include "engine/HttpClient.h"
 #include "engine/Object.h"
+#include "engine/Scheduler.h"
 #include "engine/Settings.h"
 #include "engine/platform/FontFace.h"
 #include "engine/render/Image.h"
@@ -128,6 +129,13 @@ void EngineContext::stepHeadless(float dt) {
     m_director->mainLoop(dt);
     if (!m_workers->waitForAll(60))
         std::fprintf(stderr, "engine: a background worker still runs after 60 s; going on without it\n");
+    // Frames cost next to nothing without a window: while an answer is out the
+    // clock keeps to real time, so that one that comes within a frame lands in
+    // the next frame, not some frames later, however fast the frames run.
+    Scheduler& s = scheduler();
+    if (!s.holdsHandOvers()) return;
+    if (m_http && m_http->pendingCount() > 0) m_http->waitForAnswers(dt);
+    s.releaseHandOvers();
 }
 
 }  // namespace engine

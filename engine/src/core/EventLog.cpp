@@ -5,32 +5,30 @@
 
 #include "engine/Director.h"
 #include "engine/EngineContext.h"
+#include "engine/core/JsonWriter.h"
 
 namespace engine {
 
 namespace {
 
-void appendValue(std::string& out, const Value& v) {
+void writeValue(JsonWriter& out, const Value& v) {
     switch (v.getType()) {
-    case Value::Type::None: out += "null"; break;
-    case Value::Type::Bool: out += v.asBool() ? "true" : "false"; break;
-    case Value::Type::Int: out += v.asString(); break;
+    case Value::Type::None: out.null(); break;
+    case Value::Type::Bool: out.boolean(v.asBool()); break;
+    case Value::Type::Int: out.numberText(v.asString()); break;
     case Value::Type::Float:
         // JSON has no infinities or NaN.
-        out += std::isfinite(v.asFloat()) ? v.asString() : "null";
+        if (std::isfinite(v.asFloat()))
+            out.numberText(v.asString());
+        else
+            out.null();
         break;
-    case Value::Type::String: out += EventLog::jsonString(v.asString()); break;
-    case Value::Type::Vector: {
-        out += '[';
-        bool first = true;
-        for (const Value& item : v.asValueVector()) {
-            if (!first) out += ',';
-            first = false;
-            appendValue(out, item);
-        }
-        out += ']';
+    case Value::Type::String: out.string(v.asString()); break;
+    case Value::Type::Vector:
+        out.beginArray();
+        for (const Value& item : v.asValueVector()) writeValue(out, item);
+        out.endArray();
         break;
-    }
     }
 }
 
@@ -60,41 +58,18 @@ void EventLog::record(const std::string& type, const Fields& fields) {
 }
 
 std::string EventLog::toJsonLine(const std::string& type, const Fields& fields, double time) {
-    std::string out = "{\"t\":";
-    out += timeText(time);
-    out += ",\"type\":";
-    out += jsonString(type);
+    JsonWriter out;
+    out.beginObject();
+    out.key("t");
+    out.numberText(timeText(time));
+    out.key("type");
+    out.string(type);
     for (const auto& field : fields) {
-        out += ',';
-        out += jsonString(field.first);
-        out += ':';
-        appendValue(out, field.second);
+        out.key(field.first);
+        writeValue(out, field.second);
     }
-    out += '}';
-    return out;
-}
-
-std::string EventLog::jsonString(const std::string& bytes) {
-    static const char* const kHex = "0123456789abcdef";
-    std::string out;
-    out.reserve(bytes.size() + 2);
-    out += '"';
-    for (unsigned char c : bytes) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c >= 0x20 && c < 0x7f) {
-            out += static_cast<char>(c);
-        } else {
-            // Byte-wise on purpose: the log shows exactly the bytes the
-            // program handled, valid UTF-8 or not.
-            out += "\\u00";
-            out += kHex[c >> 4];
-            out += kHex[c & 0xf];
-        }
-    }
-    out += '"';
-    return out;
+    out.endObject();
+    return out.take();
 }
 
 }  // namespace engine

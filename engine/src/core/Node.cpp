@@ -46,6 +46,7 @@ void Node::addChild(Node* child, int localZOrder, int tag) {
     m_childrenDirty = true;
     child->markTransformDirty();
     if (m_running) child->onEnter();
+    noteChange();
 }
 
 void Node::removeChild(Node* child, bool cleanupChild) {
@@ -60,6 +61,7 @@ void Node::removeChild(Node* child, bool cleanupChild) {
         child->m_parent = nullptr;
         child->markTransformDirty();
         child->release();
+        noteChange();
     }
     child->release();
 }
@@ -147,9 +149,17 @@ void Node::setLocalZOrder(int z) {
     if (m_z == z) return;
     m_z = z;
     if (m_parent) m_parent->m_childrenDirty = true;
+    noteChange();
 }
 
-void Node::markTransformDirty() { m_transformDirty = true; }
+void Node::markTransformDirty() {
+    m_transformDirty = true;
+    noteChange();
+}
+
+void Node::noteChange() const {
+    if (m_running) Director::getInstance()->noteChange();
+}
 
 const Transform& Node::getNodeToParentTransform() const {
     if (m_transformDirty) {

@@ -23,7 +23,7 @@ struct Scheduler::Timer {
     bool removed = false;
 };
 
-Scheduler::Scheduler() = default;
+Scheduler::Scheduler() : m_mainThread(std::this_thread::get_id()) {}
 
 Scheduler::~Scheduler() = default;
 
@@ -70,8 +70,25 @@ bool Scheduler::isScheduled(const void* owner, const std::string& key) const {
 }
 
 void Scheduler::performInMainThread(std::function<void()> fn) {
+    const bool other = std::this_thread::get_id() != m_mainThread;
     std::lock_guard<std::mutex> lock(m_queueMutex);
-    m_queue.push_back(std::move(fn));
+    (other && m_holding ? m_held : m_queue).push_back(std::move(fn));
+}
+
+void Scheduler::holdHandOvers(bool hold) {
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    m_holding = hold;
+}
+
+bool Scheduler::holdsHandOvers() const {
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    return m_holding;
+}
+
+void Scheduler::releaseHandOvers() {
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    for (auto& fn : m_held) m_queue.push_back(std::move(fn));
+    m_held.clear();
 }
 
 int Scheduler::runMainThreadQueue() {
@@ -92,10 +109,11 @@ void Scheduler::clear() {
     // schedule or queue again.
     std::vector<std::unique_ptr<Timer>> timers;
     timers.swap(m_timers);
-    std::vector<std::function<void()>> queue;
+    std::vector<std::function<void()>> queue, held;
     {
         std::lock_guard<std::mutex> lock(m_queueMutex);
         queue.swap(m_queue);
+        held.swap(m_held);
     }
 }
 
@@ -104,8 +122,9 @@ size_t Scheduler::pendingMainThreadCount() const {
     return m_queue.size();
 }
 
-void Scheduler::update(float dt) {
+int Scheduler::update(float dt) {
     m_updating = true;
+    int fired = 0;
     // Timers added by callbacks start counting next frame.
     const size_t count = m_timers.size();
     for (size_t i = 0; i < count; ++i) {
@@ -125,10 +144,12 @@ void Scheduler::update(float dt) {
         // Copied: the callback may unschedule or replace its own timer.
         std::function<void(float)> fn = t->fn;
         fn(sinceLast);
+        ++fired;
     }
     m_updating = false;
     m_timers.erase(std::remove_if(m_timers.begin(), m_timers.end(), [](const auto& t) { return t->removed; }),
                    m_timers.end());
+    return fired;
 }
 
 }  // namespace engine

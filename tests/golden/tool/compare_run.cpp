@@ -5,14 +5,11 @@
 //   solochain-compare-run [--pixel-tolerance N] [--data-dir DIR] REFERENCE_DIR RUN_DIR
 //
 // Events are compared as JSON values, field by field:
-//  - strings are compared as the bytes they stand for, whether the writer
-//    escaped each byte as \u00XX or wrote the UTF-8 as it is;
 //  - the run's data folder is written as <data> and any loopback port as
 //    <port>, since both change from run to run;
-//  - times: what a worker thread or a real server delivers arrives after a
-//    number of frames that depends on the machine: the splash's sound preloads
-//    (their times are not compared), the title that follows them, and each
-//    HTTP answer. From each of those on, times are compared relative to it.
+//  - times on the virtual clock, to the frame: a headless run lands what
+//    workers and servers hand over in frames that do not depend on the
+//    machine's speed.
 // Screenshots are compared pixel by pixel (RGBA); with --pixel-tolerance N a
 // channel may differ by up to N.
 #include <SDL.h>
@@ -37,29 +34,8 @@ namespace {
 
 std::string g_dataDir;
 
-// A string whose code points are all below 256 is what a byte-escaping
-// writer made of raw bytes: turn it back into those bytes.
-std::string asBytes(const std::string& utf8) {
-    std::string bytes;
-    for (size_t i = 0; i < utf8.size();) {
-        const auto c = static_cast<unsigned char>(utf8[i]);
-        if (c < 0x80) {
-            bytes += static_cast<char>(c);
-            ++i;
-        } else if ((c & 0xE0) == 0xC0 && i + 1 < utf8.size()) {
-            const unsigned cp = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu);
-            if (cp > 0xFF) return utf8;
-            bytes += static_cast<char>(cp);
-            i += 2;
-        } else {
-            return utf8;  // a code point of 0x800 or more: real UTF-8 text
-        }
-    }
-    return bytes;
-}
-
 std::string normaliseString(const std::string& s) {
-    std::string out = asBytes(s);
+    std::string out = s;
     if (!g_dataDir.empty()) {
         for (size_t at; (at = out.find(g_dataDir)) != std::string::npos;) out.replace(at, g_dataDir.size(), "<data>");
     }
@@ -102,22 +78,6 @@ bool readEvents(const fs::path& path, std::vector<json>& out, std::string& error
     return true;
 }
 
-// Events whose frame depends on real time rather than the virtual clock.
-struct Timing {
-    double base = 0;
-    bool afterSplash = false;
-    // The time of e relative to the last real-time event; updates the base.
-    double relative(const json& e) {
-        const std::string type = e.value("type", "");
-        const double t = e.value("t", 0.0);
-        const bool answer = type == "http" && e.value("phase", "") == "response";
-        const bool leavesSplash = type == "scene" && afterSplash;
-        if (type == "scene") afterSplash = e.value("scene", "") == "SplashScene";
-        if (answer || leavesSplash) base = t;
-        return t - base;
-    }
-};
-
 int compareEvents(const fs::path& reference, const fs::path& run) {
     std::vector<json> want, got;
     std::string error;
@@ -126,7 +86,6 @@ int compareEvents(const fs::path& reference, const fs::path& run) {
         return 1;
     }
     int failures = 0;
-    Timing wantTiming, gotTiming;
     const size_t n = std::max(want.size(), got.size());
     for (size_t i = 0; i < n && failures < 10; ++i) {
         if (i >= want.size() || i >= got.size()) {
@@ -135,12 +94,10 @@ int compareEvents(const fs::path& reference, const fs::path& run) {
             break;
         }
         json w = normalise(want[i]), g = normalise(got[i]);
-        const double wt = wantTiming.relative(want[i]), gt = gotTiming.relative(got[i]);
+        const double wt = w.value("t", 0.0), gt = g.value("t", 0.0);
         w.erase("t");
         g.erase("t");
-        const bool timed = w.value("type", "") != "preload";
-        const bool timeDiffers = timed && std::fabs(wt - gt) > 1e-4;
-        if (w != g || timeDiffers) {
+        if (w != g || std::fabs(wt - gt) > 1e-4) {
             std::cerr << "event " << i + 1 << " differs:\n  reference t=" << wt << " " << w.dump()
                       << "\n  run       t=" << gt << " " << g.dump() << "\n";
             ++failures;

@@ -30,8 +30,9 @@ public:
     // shaping and kerning included. The layout trusts only this for a fit.
     virtual int measure(std::string_view text) = 0;
     // Appends the advance of each character of text to out. Their running sum
-    // estimates measure() of a prefix; it may be off by a few pixels (kerning,
-    // the ink of the last glyph), never by much, or long lines get slow.
+    // estimates measure() of a prefix: off by a few pixels (kerning, the ink of
+    // the last glyph) is fine, but the layout takes a line estimated a quarter
+    // wider than its box as too wide without measuring it.
     virtual void appendAdvances(std::string_view text, std::vector<int>& out) = 0;
     // text set as one line in colour (opaque; coverage in alpha),
     // lineHeight() rows high; empty when it cannot be drawn.

@@ -3,7 +3,6 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
-#include <cstring>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -11,7 +10,6 @@
 #include "engine/SafeFiles.h"
 #include "engine/platform/FontFace.h"
 #include "engine/platform/FontRasterizer.h"
-#include "platform/sdl/SurfacePixels.h"
 #include "text/Utf8.h"
 
 namespace engine {
@@ -55,7 +53,24 @@ public:
         m_scratch.assign(text);
         SDL_Surface* glyphs = TTF_RenderUTF8_Blended(m_font, m_scratch.c_str(), SDL_Color{colour.r, colour.g, colour.b, 255});
         if (!glyphs) return bitmap;
-        sdl::takeRgbaPixels(glyphs, bitmap.width, bitmap.height, bitmap.pixels);
+        // Blended text comes as ARGB8888: reorder each pixel into RGBA bytes.
+        if (glyphs->format->format == SDL_PIXELFORMAT_ARGB8888 && SDL_LockSurface(glyphs) == 0) {
+            bitmap.width = glyphs->w;
+            bitmap.height = glyphs->h;
+            bitmap.pixels.resize(static_cast<size_t>(glyphs->w) * glyphs->h * 4);
+            uint8_t* out = bitmap.pixels.data();
+            for (int y = 0; y < glyphs->h; ++y) {
+                const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(glyphs->pixels) +
+                                                                    static_cast<size_t>(y) * glyphs->pitch);
+                for (int x = 0; x < glyphs->w; ++x, out += 4) {
+                    const uint32_t v = row[x];
+                    out[0] = static_cast<uint8_t>(v >> 16), out[1] = static_cast<uint8_t>(v >> 8);
+                    out[2] = static_cast<uint8_t>(v), out[3] = static_cast<uint8_t>(v >> 24);
+                }
+            }
+            SDL_UnlockSurface(glyphs);
+        }
+        SDL_FreeSurface(glyphs);
         return bitmap;
     }
 
