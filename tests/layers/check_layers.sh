@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Checks who may include what (docs/architecture.md):
 #  - nothing in engine/ includes a header of the game (src/) or its build settings;
-#  - the engine core (engine/ outside its platform folders) includes no curl,
-#    SQLite or ICU header, and SDL only in the drawing code still moving behind
-#    the drawing seam (engine/src/render);
+#  - the engine core (engine/ outside its platform folders) includes no SDL,
+#    curl, SQLite or ICU header;
 #  - nothing in src/ includes a platform header, nor SDL, curl or SQLite,
 #    except src/dictionary, which reads its database through SQLite itself;
 #  - "solochain" appears in engine/ only in comments.
@@ -18,15 +17,18 @@ complain() {
     failures=$((failures + 1))
 }
 
-game='#include[[:space:]]*"(app|game|menus|platform|rules|dictionary)/|#include[[:space:]]*"BuildSettings\.h"'
-found="$(grep -rnE "$game" engine/ || true)"
-[[ -z "$found" ]] || complain "the engine includes the game's headers" "$found"
+# A quoted include that names a file of src/ or host/ and none of the engine's own.
+found=""
+while IFS= read -r hit; do
+    header="$(sed -E 's/.*#include[[:space:]]*"([^"]+)".*/\1/' <<<"$hit")"
+    [[ -e "engine/src/$header" || -e "engine/include/$header" ]] && continue
+    if [[ -e "src/$header" || -e "host/include/$header" || "$header" == BuildSettings.h ]]; then found+="$hit"$'\n'; fi
+done < <(grep -rnE '#include[[:space:]]*"' engine/ || true)
+[[ -z "$found" ]] || complain "the engine includes the game's or the host's headers" "$found"
 
 core_files="$(find engine/include engine/src -name '*.h' -o -name '*.cpp' | grep -v '/platform/' || true)"
-found="$(echo "$core_files" | xargs grep -nE '#include[[:space:]]*[<"](curl/|sqlite3|unicode/)' || true)"
-[[ -z "$found" ]] || complain "the engine core includes curl, SQLite or ICU" "$found"
-found="$(echo "$core_files" | grep -v '^engine/src/render/' | xargs grep -nE '#include[[:space:]]*[<"]SDL' || true)"
-[[ -z "$found" ]] || complain "the engine core includes SDL" "$found"
+found="$(echo "$core_files" | xargs grep -nE '#include[[:space:]]*[<"](SDL|curl/|sqlite3|unicode/)' || true)"
+[[ -z "$found" ]] || complain "the engine core includes SDL, curl, SQLite or ICU" "$found"
 
 found="$(grep -rnE '#include[[:space:]]*"engine/platform/' src/ || true)"
 [[ -z "$found" ]] || complain "the game includes a platform header" "$found"

@@ -21,6 +21,7 @@ class EventLog;
 class Files;
 class FontCache;
 class HttpClient;
+class ImageCodec;
 class LineBreakFinder;
 class UrlOpener;
 class Object;
@@ -69,6 +70,8 @@ public:
     LineBreakFinder& lineBreaks() { return *m_platform.lineBreaks; }
     // Null when the platform opens no addresses.
     UrlOpener* urls() const { return m_platform.urls.get(); }
+    // Safe to use from any thread.
+    ImageCodec& images() { return *m_platform.images; }
     BackgroundWorkers& workers() { return *m_workers; }
     // Objects handed to the end-of-frame release (see Object::autorelease).
     std::vector<Object*>& autoreleased() { return m_autoreleased; }

@@ -15,10 +15,11 @@
 #include "engine/EngineContext.h"
 #include "engine/HttpClient.h"
 #include "engine/Node.h"
-#include "engine/Renderer.h"
 #include "engine/Scheduler.h"
 #include "engine/TextInput.h"
 #include "engine/TouchDispatcher.h"
+#include "engine/render/ImageFile.h"
+#include "engine/render/Renderer.h"
 #include "engine/script/SceneInspector.h"
 
 namespace fs = std::filesystem;
@@ -214,7 +215,8 @@ private:
         if (!outputPath(path)) return false;
         Director* d = Director::getInstance();
         d->drawScene();
-        if (!d->getRenderer()->savePng(path.string())) return fail("cannot write " + path.string());
+        if (!writeImageFile(d->getRenderer()->readPixels(), path.string(), ImageCodec::Format::Png))
+            return fail("cannot write " + path.string());
         return true;
     }
 
