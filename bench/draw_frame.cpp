@@ -12,12 +12,13 @@
 
 #include "BenchSupport.h"
 #include "engine/Director.h"
-#include "engine/text/Label.h"
 #include "engine/Node.h"
-#include "engine/Renderer.h"
-#include "engine/Sprite.h"
-#include "engine/Texture.h"
 #include "engine/View.h"
+#include "engine/platform/sdl/SdlGraphicsDevice.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
+#include "engine/text/Label.h"
 
 namespace {
 
@@ -57,10 +58,10 @@ void BM_EngineFrame(benchmark::State& state) {
     bench::Screen screen(kWidth, kHeight);
     auto* director = engine::Director::getInstance();
     const auto px = spritePixels();
-    engine::Texture* texture = engine::Texture::createFromRgba(px.data(), kSize, kSize);
+    const auto texture = engine::Texture::fromImage(engine::Image{kSize, kSize, px});
     engine::Scene* scene = engine::Scene::create();
     for (const auto& p : placements(kSprites, 1)) {
-        engine::Sprite* s = engine::Sprite::createWithTexture(texture);
+        engine::Sprite* s = engine::Sprite::createFromTexture(texture);
         s->setPosition(p.x, p.y);
         scene->addChild(s);
     }

@@ -14,7 +14,7 @@
 #include "engine/Files.h"
 #include "engine/Node.h"
 #include "engine/Settings.h"
-#include "engine/SpriteFrame.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "game/MainScene.h"
 #include "platform/AdManager.h"
 
@@ -38,7 +38,7 @@ public:
         files->setWritablePath(m_data.string());
         Director* director = Director::getInstance();
         m_screen.context().adoptApplication(std::make_unique<GameApplication>());
-        SpriteFrameCache::getInstance()->addSpriteFramesWithFile("texture_system.plist", "texture_system.png");
+        SpriteFrameCache::getInstance()->loadSheet("texture_system.plist", "texture_system.png");
         Settings::getInstance()->setBool("USER_DEFAULT_IS_FIRST_GAME", true);
 
         Scene* scene = MainScene::createScene();

@@ -15,9 +15,9 @@
 #include "engine/Device.h"
 #include "engine/Director.h"
 #include "engine/Node.h"
-#include "engine/SpriteFrame.h"
-#include "engine/Texture.h"
 #include "engine/ads/Ads.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
 #include "platform/AdManager.h"
 
 namespace {

@@ -17,12 +17,14 @@
 #include "engine/EventLog.h"
 #include "engine/HttpClient.h"
 #include "engine/Node.h"
-#include "engine/Renderer.h"
 #include "engine/Scheduler.h"
 #include "engine/TextInput.h"
 #include "engine/TouchDispatcher.h"
 #include "engine/View.h"
+#include "engine/platform/sdl/SdlGraphicsDevice.h"
 #include "engine/platform/sdl/SdlPlatform.h"
+#include "engine/render/ImageFile.h"
+#include "engine/render/Renderer.h"
 
 namespace fs = std::filesystem;
 
@@ -202,7 +204,8 @@ private:
         if (!outputPath(path)) return false;
         engine::Director* d = engine::Director::getInstance();
         d->drawScene();
-        if (!d->getRenderer()->savePng(path.string())) return fail("cannot write " + path.string());
+        if (!engine::writeImageFile(d->getRenderer()->readPixels(), path.string(), engine::ImageCodec::Format::Png))
+            return fail("cannot write " + path.string());
         return true;
     }
 
@@ -264,11 +267,12 @@ int HeadlessRunner::run(const std::function<void()>& start) {
     const int width = m_options.width > 0 ? m_options.width : 640;
     const int height = m_options.height > 0 ? m_options.height : 1136;
     engine::View view(m_config.applicationName, engine::Size(static_cast<float>(width), static_cast<float>(height)));
-    std::unique_ptr<engine::Renderer> renderer = engine::Renderer::createSoftware(width, height);
-    if (!renderer) {
+    std::unique_ptr<engine::GraphicsDevice> device = engine::makeSdlOffscreenDevice(width, height);
+    if (!device) {
         m_error = "cannot make a drawing surface of " + std::to_string(width) + "x" + std::to_string(height);
         return 2;
     }
+    auto renderer = std::make_unique<engine::Renderer>(std::move(device));
     // No sound device: the audio only records.
     engine::EngineContext context(m_config, engine::sdl::desktopPlatform(false));
     engine::Director* director = engine::Director::getInstance();

@@ -9,11 +9,12 @@
 #include "engine/Device.h"
 #include "engine/Director.h"
 #include "engine/EngineContext.h"
-#include "engine/Renderer.h"
 #include "engine/TextInput.h"
 #include "engine/TouchDispatcher.h"
 #include "engine/View.h"
+#include "engine/platform/sdl/SdlGraphicsDevice.h"
 #include "engine/platform/sdl/SdlPlatform.h"
+#include "engine/render/Renderer.h"
 
 namespace {
 
@@ -105,13 +106,14 @@ int WindowRunner::run(const std::function<void()>& start) {
         SDL_Quit();
         return 1;
     }
-    std::unique_ptr<engine::Renderer> renderer = engine::Renderer::createForWindow(window);
-    if (!renderer) {
+    std::unique_ptr<engine::GraphicsDevice> device = engine::makeSdlWindowDevice(window);
+    if (!device) {
         m_error = std::string("cannot draw into the window: ") + SDL_GetError();
         SDL_DestroyWindow(window);
         SDL_Quit();
         return 1;
     }
+    auto renderer = std::make_unique<engine::Renderer>(std::move(device));
     // SDL starts text input by default; it runs only while an edit box has the focus.
     SDL_StopTextInput();
 
@@ -130,9 +132,6 @@ int WindowRunner::run(const std::function<void()>& start) {
     director->getTextInput()->setBackend(&textBackend);
     prepareEngine(m_options);
     engine::Device::setOpenUrlEnabled(true);
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(static_cast<SDL_Renderer*>(renderer->nativeHandle()), &info) == 0)
-        engine::Log::debug("window", std::string("drawing with ") + info.name);
     start();
 
     SDL_DisplayMode mode;

@@ -6,7 +6,6 @@
 #include "app/LocalizedString.h"
 #include "engine/Director.h"
 #include "engine/Node.h"
-#include "engine/Sprite.h"
 #include "engine/Touch.h"
 #include "engine/TouchDispatcher.h"
 #include "engine/actions/CallFunction.h"
@@ -14,6 +13,8 @@
 #include "engine/actions/MoveTo.h"
 #include "engine/actions/ScaleTo.h"
 #include "engine/actions/Sequence.h"
+#include "engine/render/NineSliceSprite.h"
+#include "engine/render/Sprite.h"
 #include "engine/widgets/Button.h"
 
 using namespace engine;

@@ -9,8 +9,10 @@
 #include <fstream>
 
 #include "DrawHelpers.h"
-#include "engine/Sprite.h"
-#include "engine/SpriteFrame.h"
+#include "engine/render/NineSliceSprite.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
 
 using namespace drawtest;
 using engine::Vec2;
@@ -19,7 +21,7 @@ namespace {
 
 // 40 x 40 in four colours, one per quadrant (top-left red, top-right green,
 // bottom-left blue, bottom-right white), so any mirroring or turn shows.
-engine::Texture* quadrants() {
+std::shared_ptr<engine::Texture> quadrants() {
     return makeTexture(40, 40, [](int x, int y) {
         return y < 20 ? (x < 20 ? kRed : kGreen) : (x < 20 ? kBlue : kWhite);
     });
@@ -45,7 +47,7 @@ TEST(SpriteDraw, MirroringSwapsTheImageOnTheSoftwareRenderer) {
         for (const auto& c : cases) {
             SCOPED_TRACE(testing::Message() << "flipX=" << c.flipX << " flipY=" << c.flipY << " scale=" << scale);
             testsupport::HeadlessEngine engine(100, 100);
-            engine::Sprite* s = engine::Sprite::createWithTexture(quadrants());
+            engine::Sprite* s = engine::Sprite::createFromTexture(quadrants());
             s->setPosition(50, 50);
             s->setScale(scale);
             s->setFlippedX(c.flipX);
@@ -65,7 +67,7 @@ TEST(SpriteDraw, MirroringSwapsTheImageOnTheSoftwareRenderer) {
 namespace {
 
 // 9 x 9 with 3-pixel corners in four colours; edges and middle green.
-engine::Texture* cornered() {
+std::shared_ptr<engine::Texture> cornered() {
     return makeTexture(9, 9, [](int x, int y) {
         const bool left = x < 3, right = x >= 6, top = y < 3, bottom = y >= 6;
         if (top && left) return kRed;
@@ -164,7 +166,7 @@ TEST(SpriteDraw, TintAndOpacityReachThePixels) {
             SCOPED_TRACE(testing::Message() << (slice ? "nine-slice" : "sprite") << " tint " << int(c.tint.r) << ","
                                             << int(c.tint.g) << "," << int(c.tint.b) << " opacity " << int(c.opacity));
             testsupport::HeadlessEngine engine(64, 64);
-            engine::Texture* white = makeTexture(4, 4, [](int, int) { return kWhite; });
+            std::shared_ptr<engine::Texture> white = makeTexture(4, 4, [](int, int) { return kWhite; });
             engine::Node* node;
             if (slice) {
                 auto* n = new engine::NineSliceSprite();
@@ -173,7 +175,7 @@ TEST(SpriteDraw, TintAndOpacityReachThePixels) {
                 n->setContentSize(engine::Size(40, 40));
                 node = n;
             } else {
-                node = engine::Sprite::createWithTexture(white);
+                node = engine::Sprite::createFromTexture(white);
                 node->setScale(10);
             }
             node->setPosition(32, 32);
@@ -197,7 +199,7 @@ TEST(SpriteDraw, SizesFollowTheContentScaleAndMissingImagesGiveEmptySprites) {
     engine::Director::getInstance()->setContentScaleFactor(2);
     engine::Sprite* sprite = engine::Sprite::create(png);
     EXPECT_EQ(sprite->getContentSize(), engine::Size(4, 3));
-    EXPECT_EQ(engine::TextureCache::getInstance()->addImage(png), sprite->getTexture()) << "loaded once";
+    EXPECT_EQ(engine::TextureCache::getInstance()->load(png), sprite->getTexture()) << "loaded once";
     EXPECT_EQ(sprite->getImageName(), png);
 
     engine::Sprite* missing = engine::Sprite::create("no-such-image.png");
@@ -211,7 +213,7 @@ TEST(SpriteDraw, SizesFollowTheContentScaleAndMissingImagesGiveEmptySprites) {
     missingSlice->setPosition(32, 32);
     runScene({missing, missingSlice});
     EXPECT_TRUE(draw().at(32, 32).near(kBlack));
-    engine::TextureCache::getInstance()->removeTextureForKey(png);
+    engine::TextureCache::getInstance()->remove(png);
 }
 
 TEST(SpriteDraw, SheetFramesKeepTheirTurnAndTrimOffset) {
@@ -240,11 +242,11 @@ TEST(SpriteDraw, SheetFramesKeepTheirTurnAndTrimOffset) {
 </dict><key>metadata</key><dict><key>format</key><integer>2</integer></dict></dict></plist>)";
 
     auto* cache = engine::SpriteFrameCache::getInstance();
-    EXPECT_FALSE(cache->addSpriteFramesWithFile("missing.plist", png));
-    EXPECT_FALSE(cache->addSpriteFramesWithFile(plist, "missing.png"));
-    ASSERT_TRUE(cache->addSpriteFramesWithFile(plist, png));
+    EXPECT_FALSE(cache->loadSheet("missing.plist", png));
+    EXPECT_FALSE(cache->loadSheet(plist, "missing.png"));
+    ASSERT_TRUE(cache->loadSheet(plist, png));
 
-    engine::Sprite* turned = engine::Sprite::createWithSpriteFrameName("turned.png");
+    engine::Sprite* turned = engine::Sprite::createFromFrame("turned.png");
     EXPECT_EQ(turned->getContentSize(), engine::Size(40, 20));
     turned->setPosition(50, 50);  // x 30..70, screen rows 40..60
     runScene({turned});
@@ -253,7 +255,7 @@ TEST(SpriteDraw, SheetFramesKeepTheirTurnAndTrimOffset) {
     EXPECT_TRUE(f.at(60, 50).near(kGreen)) << f.at(60, 50);
 
     // Trimmed: the 40 x 40 pixels sit in the top-right quarter of the 80 x 80 original.
-    engine::Sprite* trimmed = engine::Sprite::createWithSpriteFrameName("trimmed.png");
+    engine::Sprite* trimmed = engine::Sprite::createFromFrame("trimmed.png");
     EXPECT_EQ(trimmed->getContentSize(), engine::Size(80, 80));
     turned->removeFromParent();
     trimmed->setPosition(50, 50);  // x 10..90, screen rows 10..90
@@ -262,7 +264,7 @@ TEST(SpriteDraw, SheetFramesKeepTheirTurnAndTrimOffset) {
     EXPECT_TRUE(f.at(70, 30).near(kBlue)) << f.at(70, 30);
     EXPECT_TRUE(f.at(30, 70).near(kBlack)) << f.at(30, 70);
 
-    cache->removeSpriteFramesFromFile(plist);
-    EXPECT_EQ(cache->getSpriteFrameByName("turned.png"), nullptr);
-    engine::TextureCache::getInstance()->removeTextureForKey(png);
+    cache->removeSheet(plist);
+    EXPECT_EQ(cache->find("turned.png"), nullptr);
+    engine::TextureCache::getInstance()->remove(png);
 }

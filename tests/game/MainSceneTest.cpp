@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "GameFixture.h"
-#include "engine/Sprite.h"
+#include "engine/render/NineSliceSprite.h"
 #include "engine/widgets/TableView.h"
 #include "engine/widgets/TableViewCell.h"
 #include "game/CounterObject.h"

@@ -8,7 +8,7 @@
 #include "app/Encription.h"
 #include "engine/Audio.h"
 #include "engine/Settings.h"
-#include "engine/Sprite.h"
+#include "engine/render/Sprite.h"
 #include "menus/CreditDialog.h"
 #include "menus/ManualDialog.h"
 

@@ -24,24 +24,24 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 #include "../TestSupport.h"
+#include "BuildSettings.h"
+#include "GameHost.h"
 #include "app/GameApplication.h"
 #include "app/LocalizedString.h"
 #include "dictionary/SqlHelper.h"
-#include "engine/widgets/Button.h"
 #include "engine/Device.h"
 #include "engine/Director.h"
 #include "engine/EventLog.h"
 #include "engine/Files.h"
 #include "engine/Settings.h"
-#include "engine/SpriteFrame.h"
 #include "engine/TextInput.h"
 #include "engine/TouchDispatcher.h"
 #include "engine/ads/Ads.h"
-#include "GameHost.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/widgets/Button.h"
 #include "game/KeywordEndpoint.h"
 #include "game/MainScene.h"
 #include "platform/AdManager.h"
-#include "BuildSettings.h"
 
 namespace reliability {
 
@@ -98,7 +98,7 @@ public:
         auto* files = engine::Files::getInstance();
         for (const char* folder : {"Font", "Title", "Main", "Result", "System", "DB", "SE", "Text/en.lproj"})
             files->addSearchPath(folder);
-        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("texture_system.plist", "texture_system.png");
+        engine::SpriteFrameCache::getInstance()->loadSheet("texture_system.plist", "texture_system.png");
         engine::Settings::getInstance()->setBool("USER_DEFAULT_IS_FIRST_GAME", true);
         auto* director = engine::Director::getInstance();
         director->runWithScene(MainScene::createScene());

@@ -21,6 +21,7 @@ class EventLog;
 class Files;
 class FontCache;
 class HttpClient;
+class ImageCodec;
 class LineBreakFinder;
 class Object;
 class Scheduler;
@@ -66,6 +67,8 @@ public:
     SpriteFrameCache& spriteFrames() { return *m_spriteFrames; }
     FontCache& fonts() { return *m_fonts; }
     LineBreakFinder& lineBreaks() { return *m_platform.lineBreaks; }
+    // Safe to use from any thread.
+    ImageCodec& images() { return *m_platform.images; }
     BackgroundWorkers& workers() { return *m_workers; }
     // Objects handed to the end-of-frame release (see Object::autorelease).
     std::vector<Object*>& autoreleased() { return m_autoreleased; }

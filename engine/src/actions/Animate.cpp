@@ -3,33 +3,27 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Sprite.h"
-#include "engine/SpriteFrame.h"
+#include "engine/render/Animation.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteFrame.h"
 
 namespace engine {
 
-Animate* Animate::create(Animation* animation) {
+Animate* Animate::create(std::shared_ptr<Animation> animation) {
     auto* a = new Animate();
-    if (animation) animation->retain();
-    a->m_animation = animation;
     a->setDuration(animation ? animation->getDuration() : 0);
+    a->m_animation = std::move(animation);
     a->autorelease();
     return a;
 }
 
-Animate::~Animate() {
-    if (m_originalFrame) m_originalFrame->release();
-    if (m_animation) m_animation->release();
-}
+Animate::~Animate() = default;
 
 void Animate::start(Node* target) {
     TimedAction::start(target);
     // The frame to go back to: what the sprite shows now (possibly none).
-    Object* original = nullptr;
-    if (auto* sprite = dynamic_cast<Sprite*>(target)) original = sprite->getSpriteFrame();
-    if (original) original->retain();
-    if (m_originalFrame) m_originalFrame->release();
-    m_originalFrame = original;
+    auto* sprite = dynamic_cast<Sprite*>(target);
+    m_originalFrame = sprite ? sprite->getSpriteFrame() : nullptr;
     m_shown = -1;
 }
 
@@ -41,7 +35,7 @@ void Animate::applyProgress(float t) {
     const int count = static_cast<int>(frames.size());
     if (t >= 1) {
         if (m_animation->getRestoreOriginalFrame()) {
-            sprite->setSpriteFrame(static_cast<SpriteFrame*>(m_originalFrame));
+            sprite->setSpriteFrame(m_originalFrame);
             m_shown = count;
         } else if (m_shown != count - 1) {
             sprite->setSpriteFrame(frames[count - 1]);
@@ -63,7 +57,7 @@ void Animate::stop() {
     // Stopped before the end of a turn: the sprite still gets its frame back.
     if (m_target && m_animation && m_animation->getRestoreOriginalFrame() && m_shown >= 0 &&
         m_shown < static_cast<int>(m_animation->getFrames().size())) {
-        if (auto* sprite = dynamic_cast<Sprite*>(m_target)) sprite->setSpriteFrame(static_cast<SpriteFrame*>(m_originalFrame));
+        if (auto* sprite = dynamic_cast<Sprite*>(m_target)) sprite->setSpriteFrame(m_originalFrame);
     }
     TimedAction::stop();
 }

@@ -5,11 +5,11 @@
 #include "engine/EventLog.h"
 #include "engine/Node.h"
 #include "engine/Object.h"
-#include "engine/Renderer.h"
 #include "engine/Scheduler.h"
 #include "engine/TextInput.h"
 #include "engine/TouchDispatcher.h"
 #include "engine/View.h"
+#include "engine/render/Renderer.h"
 
 namespace engine {
 

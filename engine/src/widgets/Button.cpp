@@ -1,10 +1,11 @@
 #include "engine/widgets/Button.h"
 
 #include "engine/Director.h"
-#include "engine/text/Label.h"
-#include "engine/Sprite.h"
 #include "engine/Touch.h"
 #include "engine/TouchDispatcher.h"
+#include "engine/render/NineSliceSprite.h"
+#include "engine/render/Sprite.h"
+#include "engine/text/Label.h"
 #include "widgets/WidgetGeometry.h"
 
 namespace engine {

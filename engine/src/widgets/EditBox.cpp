@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "engine/Director.h"
-#include "engine/text/Label.h"
-#include "engine/Renderer.h"
-#include "engine/Sprite.h"
 #include "engine/TextInput.h"
 #include "engine/Touch.h"
 #include "engine/TouchDispatcher.h"
+#include "engine/render/NineSliceSprite.h"
+#include "engine/render/Renderer.h"
+#include "engine/text/Label.h"
 #include "engine/widgets/EditBoxDelegate.h"
 #include "widgets/WidgetGeometry.h"
 

@@ -1,5 +1,6 @@
 #include "engine/platform/icu/IcuLineBreakFinder.h"
 #include "engine/platform/sdl/SdlFontRasterizer.h"
+#include "engine/platform/sdl/SdlImageCodec.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 
 namespace engine {
@@ -11,6 +12,7 @@ Platform desktopPlatform(bool withSound) {
     p.http = makeHttpTransport();
     p.fonts = makeSdlFontRasterizer();
     p.lineBreaks = makeIcuLineBreakFinder();
+    p.images = makeSdlImageCodec();
     return p;
 }
 
