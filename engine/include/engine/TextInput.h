@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 
 #include "engine/core/Geometry.h"
@@ -59,7 +60,7 @@ private:
     bool m_romaji = true;
     std::string m_clipboard;
     RomajiComposer m_composer;
-    TouchListener* m_touchWatch = nullptr;  // retained; fixed priority, never claims
+    std::shared_ptr<TouchListener> m_touchWatch;  // fixed priority, never claims
 };
 
 }  // namespace engine

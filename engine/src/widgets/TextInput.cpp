@@ -35,7 +35,7 @@ TextInput::~TextInput() {
     if (!m_touchWatch) return;
     // The dispatcher may outlive us and keep the listener: it must do nothing more.
     m_touchWatch->setEnabled(false);
-    m_touchWatch->release();
+    m_touchWatch.reset();
 }
 
 void TextInput::focus(EditBox* box) {
@@ -144,7 +144,6 @@ void TextInput::watchTouches(bool on) {
     TouchDispatcher* dispatcher = Director::getInstance()->getTouchDispatcher();
     if (!m_touchWatch) {
         m_touchWatch = TouchListener::create();
-        m_touchWatch->retain();
         m_touchWatch->setSwallowTouches(false);
         m_touchWatch->onBegan = [](Touch*, TouchEvent*) {
             if (TextInput* input = Director::getInstance()->getTextInput()) input->commitPendingRomaji();
