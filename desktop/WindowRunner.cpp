@@ -67,14 +67,14 @@ void enterBackground() {
     if (engine::Application* app = engine::Application::getInstance())
         app->enterBackground();
     else
-        engine::Director::getInstance()->stopAnimation();
+        engine::Director::getInstance()->stopFrameLoop();
 }
 
 void enterForeground() {
     if (engine::Application* app = engine::Application::getInstance())
         app->enterForeground();
     else
-        engine::Director::getInstance()->startAnimation();
+        engine::Director::getInstance()->startFrameLoop();
 }
 
 }  // namespace
@@ -149,7 +149,7 @@ int WindowRunner::run(const std::function<void()>& start) {
     while (running) {
         SDL_Event e;
         // While minimised or stopped nothing is drawn: sleep until something happens.
-        const bool idle = minimised || !director->isAnimating();
+        const bool idle = minimised || !director->isFrameLoopRunning();
         bool got = idle ? SDL_WaitEventTimeout(&e, 100) : SDL_PollEvent(&e);
         while (got) {
             // Input may change what is shown; other events cost one drawn frame at most.
@@ -226,7 +226,7 @@ int WindowRunner::run(const std::function<void()>& start) {
             got = SDL_PollEvent(&e);
         }
         if (!running) break;
-        if (minimised || !director->isAnimating()) {
+        if (minimised || !director->isFrameLoopRunning()) {
             last = SDL_GetPerformanceCounter();  // a stop is not time that passed in the game
             continue;
         }
