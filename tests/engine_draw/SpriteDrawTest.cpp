@@ -7,10 +7,13 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
+#include <utility>
 
 #include "DrawHelpers.h"
 #include "engine/render/NineSliceSprite.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/SpriteFrame.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 
@@ -267,4 +270,36 @@ TEST(SpriteDraw, SheetFramesKeepTheirTurnAndTrimOffset) {
     cache->removeSheet(plist);
     EXPECT_EQ(cache->find("turned.png"), nullptr);
     engine::TextureCache::getInstance()->remove(png);
+}
+
+// A window draws only frames in which something shown changed: every change
+// of a sprite's look must be reported, also when its size stays the same.
+TEST(SpriteDraw, ChangesOfLookAskForTheNextFrame) {
+    testsupport::HeadlessEngine engine(100, 100);
+    auto* director = engine::Director::getInstance();
+    const auto red = makeTexture(4, 4, [](int, int) { return kRed; });
+    const auto green = makeTexture(4, 4, [](int, int) { return kGreen; });
+    engine::Sprite* sprite = engine::Sprite::createFromTexture(red);
+    engine::NineSliceSprite* slice = engine::NineSliceSprite::create("none.png");
+    slice->setTexture(red, "red");
+    runScene({sprite, slice});
+    director->setDrawPolicy(engine::Director::DrawPolicy::WhenChanged);
+    engine.frame();
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"sprite texture", [&] { sprite->setTexture(green); }},
+        {"sprite rectangle", [&] { sprite->setTextureRect(engine::Rect(1, 1, 4, 4)); }},
+        {"sprite frame", [&] { sprite->setSpriteFrame(std::make_shared<engine::SpriteFrame>(red, engine::Rect(0, 0, 4, 4))); }},
+        {"sprite mirror", [&] { sprite->setFlippedX(true); }},
+        {"slice texture", [&] { slice->setTexture(green, "green"); }},
+        {"slice insets", [&] { slice->setInsets(1, 1, 1, 1); }},
+        {"slice mirror", [&] { slice->setFlippedY(true); }},
+    };
+    for (const auto& [what, change] : changes) {
+        const unsigned long before = director->getDrawnFrameCount();
+        engine.frame();
+        EXPECT_EQ(director->getDrawnFrameCount(), before) << what << ": nothing changed yet";
+        change();
+        engine.frame();
+        EXPECT_EQ(director->getDrawnFrameCount(), before + 1) << what;
+    }
 }

@@ -21,6 +21,7 @@ NineSliceSprite* NineSliceSprite::create(const std::string& fileName) {
 }
 
 void NineSliceSprite::setTexture(std::shared_ptr<Texture> texture, const std::string& imageName) {
+    noteChange();
     m_texture = std::move(texture);
     m_imageName = imageName;
     // A slice that has been given a size keeps it; a new one takes the image's.
@@ -38,6 +39,7 @@ void NineSliceSprite::setInsets(float left, float top, float right, float bottom
     m_insets[1] = top;
     m_insets[2] = right;
     m_insets[3] = bottom;
+    noteChange();
 }
 
 void NineSliceSprite::visit(Renderer& renderer, const Transform& parentToWorld) {

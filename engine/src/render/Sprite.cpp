@@ -43,6 +43,7 @@ Sprite* Sprite::createFromTexture(std::shared_ptr<Texture> texture) {
 }
 
 void Sprite::setTexture(std::shared_ptr<Texture> texture) {
+    noteChange();
     m_texture = std::move(texture);
     m_frame.reset();
     m_rotated = false;
@@ -51,6 +52,7 @@ void Sprite::setTexture(std::shared_ptr<Texture> texture) {
 }
 
 void Sprite::setTextureRect(const Rect& rectInPixels) {
+    noteChange();
     m_rect = rectInPixels;
     const float f = render::contentScale();
     setContentSize(Size(rectInPixels.size.width / f, rectInPixels.size.height / f));
@@ -61,6 +63,7 @@ void Sprite::setSpriteFrame(std::shared_ptr<SpriteFrame> frame) {
         setTexture(nullptr);
         return;
     }
+    noteChange();
     m_texture = frame->getTexture();
     m_frame = std::move(frame);
     m_rotated = m_frame->isRotated();

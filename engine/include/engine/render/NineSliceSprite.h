@@ -18,8 +18,14 @@ public:
     ~NineSliceSprite() override;
     // Insets in texture pixels: left, top, right, bottom.
     void setInsets(float left, float top, float right, float bottom);
-    void setFlippedX(bool f) { m_flipX = f; }
-    void setFlippedY(bool f) { m_flipY = f; }
+    void setFlippedX(bool f) {
+        m_flipX = f;
+        noteChange();
+    }
+    void setFlippedY(bool f) {
+        m_flipY = f;
+        noteChange();
+    }
     bool isFlippedX() const { return m_flipX; }
     bool isFlippedY() const { return m_flipY; }
     const std::shared_ptr<Texture>& getTexture() const { return m_texture; }

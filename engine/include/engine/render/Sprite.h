@@ -34,8 +34,14 @@ public:
     const std::shared_ptr<SpriteFrame>& getSpriteFrame() const { return m_frame; }
 
     // Mirror the image only (children and anchor unaffected).
-    void setFlippedX(bool f) { m_flipX = f; }
-    void setFlippedY(bool f) { m_flipY = f; }
+    void setFlippedX(bool f) {
+        m_flipX = f;
+        noteChange();
+    }
+    void setFlippedY(bool f) {
+        m_flipY = f;
+        noteChange();
+    }
     bool isFlippedX() const { return m_flipX; }
     bool isFlippedY() const { return m_flipY; }
 
