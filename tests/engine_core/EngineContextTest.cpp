@@ -44,9 +44,9 @@ TEST(EngineContextTest, TeardownReleasesScenesThenSingletonsInReverseOrder) {
     g_gone = &gone;
     {
         EngineContext context;
-        context.singleton<First>();
+        First& first = context.singleton<First>();
         context.singleton<Second>();
-        EXPECT_EQ(&context.singleton<First>(), context.findSingleton<First>()) << "made once";
+        EXPECT_EQ(&first, &context.singleton<First>()) << "made once";
         Scene* scene = Scene::create();
         scene->addChild(createAutoreleased<NotingNode>());
         Director::getInstance()->runWithScene(scene);

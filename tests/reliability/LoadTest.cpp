@@ -34,11 +34,11 @@ TEST(Load, AThousandWordsStayFlat) {
     };
     timed(100);  // warm: textures, sounds, the first table rows
     const double early = timed(300) / 200;
-    const double memoryEarly = LongGame::residentMiB();
+    const double memoryEarly = LongGame::heldMiB();
     timed(800);
     const double late = timed(1000) / 200;
-    const double memoryLate = LongGame::residentMiB();
-    std::printf("per word: %.3f ms at 100-300, %.3f ms at 800-1000; RSS %.1f MiB -> %.1f MiB\n", early, late,
+    const double memoryLate = LongGame::heldMiB();
+    std::printf("per word: %.3f ms at 100-300, %.3f ms at 800-1000; memory held %.1f MiB -> %.1f MiB\n", early, late,
                 memoryEarly, memoryLate);
     EXPECT_EQ(1000, game.accepted());
     EXPECT_LT(late, 2.0 * early + 0.5) << "a word costs more the longer the chain";

@@ -23,6 +23,7 @@ class FontCache;
 class HttpClient;
 class ImageCodec;
 class LineBreakFinder;
+class UrlOpener;
 class Object;
 class Scheduler;
 class Settings;
@@ -67,6 +68,8 @@ public:
     SpriteFrameCache& spriteFrames() { return *m_spriteFrames; }
     FontCache& fonts() { return *m_fonts; }
     LineBreakFinder& lineBreaks() { return *m_platform.lineBreaks; }
+    // Null when the platform opens no addresses.
+    UrlOpener* urls() const { return m_platform.urls.get(); }
     // Safe to use from any thread.
     ImageCodec& images() { return *m_platform.images; }
     BackgroundWorkers& workers() { return *m_workers; }
@@ -95,13 +98,6 @@ public:
     template <class T>
     T& singleton() {
         return singleton<T>([] { return std::make_unique<T>(); });
-    }
-    // Null when none was made yet.
-    template <class T>
-    T* findSingleton() const {
-        for (const auto& s : m_singletons)
-            if (s.key == std::type_index(typeid(T))) return static_cast<T*>(s.object.get());
-        return nullptr;
     }
 
     // One frame of a run without a window, made to repeat whatever the speed

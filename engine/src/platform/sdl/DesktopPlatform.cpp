@@ -6,10 +6,14 @@
 namespace engine {
 namespace sdl {
 
-Platform desktopPlatform(bool withSound) {
+Platform desktopPlatform(bool withWindow) {
     Platform p;
-    if (withSound) p.audio = openAudioDevice();
+    if (withWindow) {
+        p.audio = openAudioDevice();
+        p.urls = makeUrlOpener();
+    }
     p.http = makeHttpTransport();
+    p.storage = makeStorage();
     p.fonts = makeSdlFontRasterizer();
     p.lineBreaks = makeIcuLineBreakFinder();
     p.images = makeSdlImageCodec();
