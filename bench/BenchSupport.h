@@ -13,9 +13,10 @@
 #include "app/GameApplication.h"
 #include "engine/Director.h"
 #include "engine/EngineContext.h"
-#include "engine/Renderer.h"
 #include "engine/View.h"
+#include "engine/platform/sdl/SdlGraphicsDevice.h"
 #include "engine/platform/sdl/SdlPlatform.h"
+#include "engine/render/Renderer.h"
 
 namespace bench {
 
@@ -27,7 +28,8 @@ class Screen {
 public:
     explicit Screen(float width = kWinW, float height = kWinH)
         : m_view("bench", engine::Size(width, height)),
-          m_renderer(engine::Renderer::createSoftware(static_cast<int>(width), static_cast<int>(height))),
+          m_renderer(std::make_unique<engine::Renderer>(
+              engine::makeSdlOffscreenDevice(static_cast<int>(width), static_cast<int>(height)))),
           m_context(std::make_unique<engine::EngineContext>(GameApplication::engineConfig(),
                                                             engine::sdl::desktopPlatform(false))) {
         engine::Director* director = engine::Director::getInstance();

@@ -1,6 +1,7 @@
 // One headless frame of a busy scene (500 sprites, 50 labels) through the
-// engine, against SDL drawing the same quads itself. The ratio of the two
-// is the engine's overhead per frame.
+// engine, against SDL's software renderer drawing the same quads itself with
+// SDL_RenderGeometry: the same pixels, so the ratio of the two is what the
+// engine's scene walk costs and what its own rectangle drawing saves.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -12,12 +13,13 @@
 
 #include "BenchSupport.h"
 #include "engine/Director.h"
-#include "engine/text/Label.h"
 #include "engine/Node.h"
-#include "engine/Renderer.h"
-#include "engine/Sprite.h"
-#include "engine/Texture.h"
 #include "engine/View.h"
+#include "engine/platform/sdl/SdlGraphicsDevice.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
+#include "engine/text/Label.h"
 
 namespace {
 
@@ -57,10 +59,10 @@ void BM_EngineFrame(benchmark::State& state) {
     bench::Screen screen(kWidth, kHeight);
     auto* director = engine::Director::getInstance();
     const auto px = spritePixels();
-    engine::Texture* texture = engine::Texture::createFromRgba(px.data(), kSize, kSize);
+    const auto texture = engine::Texture::fromImage(engine::Image{kSize, kSize, px});
     engine::Scene* scene = engine::Scene::create();
     for (const auto& p : placements(kSprites, 1)) {
-        engine::Sprite* s = engine::Sprite::createWithTexture(texture);
+        engine::Sprite* s = engine::Sprite::createFromTexture(texture);
         s->setPosition(p.x, p.y);
         scene->addChild(s);
     }

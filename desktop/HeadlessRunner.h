@@ -8,8 +8,8 @@
 #include "engine/EngineConfig.h"
 
 // Runs the program without a window: software drawing, silent audio, fixed
-// 1/60 s frames on the virtual clock, driven by a script of one command a
-// line (a line whose first character that is not blank is '#' is a comment).
+// 1/60 s frames on the virtual clock, driven by a script (played by the
+// engine's ScriptPlayer).
 class HeadlessRunner {
 public:
     // The engine context it makes for the run is configured by config.

@@ -9,11 +9,13 @@
 #include "engine/Device.h"
 #include "engine/Director.h"
 #include "engine/EngineContext.h"
-#include "engine/Renderer.h"
 #include "engine/TextInput.h"
 #include "engine/TouchDispatcher.h"
 #include "engine/View.h"
+#include "engine/platform/TextInputHost.h"
+#include "engine/platform/sdl/SdlGraphicsDevice.h"
 #include "engine/platform/sdl/SdlPlatform.h"
+#include "engine/render/Renderer.h"
 
 namespace {
 
@@ -28,7 +30,8 @@ struct PixelScale {
     }
 };
 
-class SdlTextInput : public engine::TextInput::Backend {
+// Text input through SDL, whose rectangles are in window points.
+class SdlTextInput : public engine::TextInputHost {
 public:
     explicit SdlTextInput(const PixelScale& scale) : m_scale(scale) {}
     void start(int x, int y, int w, int h) override {
@@ -40,6 +43,12 @@ public:
         SDL_StartTextInput();
     }
     void stop() override { SDL_StopTextInput(); }
+    std::string clipboardText() override {
+        char* clip = SDL_GetClipboardText();
+        std::string text = clip ? clip : "";
+        SDL_free(clip);
+        return text;
+    }
 
 private:
     const PixelScale& m_scale;
@@ -66,14 +75,14 @@ void enterBackground() {
     if (engine::Application* app = engine::Application::getInstance())
         app->enterBackground();
     else
-        engine::Director::getInstance()->stopAnimation();
+        engine::Director::getInstance()->stopFrameLoop();
 }
 
 void enterForeground() {
     if (engine::Application* app = engine::Application::getInstance())
         app->enterForeground();
     else
-        engine::Director::getInstance()->startAnimation();
+        engine::Director::getInstance()->startFrameLoop();
 }
 
 }  // namespace
@@ -105,13 +114,14 @@ int WindowRunner::run(const std::function<void()>& start) {
         SDL_Quit();
         return 1;
     }
-    std::unique_ptr<engine::Renderer> renderer = engine::Renderer::createForWindow(window);
-    if (!renderer) {
+    std::unique_ptr<engine::GraphicsDevice> device = engine::makeSdlWindowDevice(window);
+    if (!device) {
         m_error = std::string("cannot draw into the window: ") + SDL_GetError();
         SDL_DestroyWindow(window);
         SDL_Quit();
         return 1;
     }
+    auto renderer = std::make_unique<engine::Renderer>(std::move(device));
     // SDL starts text input by default; it runs only while an edit box has the focus.
     SDL_StopTextInput();
 
@@ -119,7 +129,7 @@ int WindowRunner::run(const std::function<void()>& start) {
     scale.update(window, *renderer);
     engine::View view(m_config.applicationName,
                       engine::Size(static_cast<float>(renderer->width()), static_cast<float>(renderer->height())));
-    SdlTextInput textBackend(scale);
+    SdlTextInput textHost(scale);
 
     auto context = std::make_unique<engine::EngineContext>(m_config, engine::sdl::desktopPlatform(true));
     engine::Director* director = engine::Director::getInstance();
@@ -127,12 +137,8 @@ int WindowRunner::run(const std::function<void()>& start) {
     director->setDrawPolicy(engine::Director::DrawPolicy::WhenChanged);
     director->setView(&view);
     director->setRenderer(renderer.get());
-    director->getTextInput()->setBackend(&textBackend);
+    director->getTextInput()->setHost(&textHost);
     prepareEngine(m_options);
-    engine::Device::setOpenUrlEnabled(true);
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(static_cast<SDL_Renderer*>(renderer->nativeHandle()), &info) == 0)
-        engine::Log::debug("window", std::string("drawing with ") + info.name);
     start();
 
     SDL_DisplayMode mode;
@@ -151,7 +157,7 @@ int WindowRunner::run(const std::function<void()>& start) {
     while (running) {
         SDL_Event e;
         // While minimised or stopped nothing is drawn: sleep until something happens.
-        const bool idle = minimised || !director->isAnimating();
+        const bool idle = minimised || !director->isFrameLoopRunning();
         bool got = idle ? SDL_WaitEventTimeout(&e, 100) : SDL_PollEvent(&e);
         while (got) {
             // Input may change what is shown; other events cost one drawn frame at most.
@@ -213,9 +219,7 @@ int WindowRunner::run(const std::function<void()>& start) {
                     } else if (key == SDLK_BACKSPACE) {
                         input->pressKey(engine::TextInput::Key::Backspace);
                     } else if (key == SDLK_v && ctrl && !e.key.repeat) {
-                        char* clip = SDL_GetClipboardText();
-                        input->setClipboardText(clip ? clip : "");
-                        SDL_free(clip);
+                        // The host gives the clipboard's text.
                         input->pressKey(engine::TextInput::Key::Paste);
                     } else if (key == SDLK_F2 && !e.key.repeat) {
                         input->pressKey(engine::TextInput::Key::ToggleRomaji);
@@ -228,7 +232,7 @@ int WindowRunner::run(const std::function<void()>& start) {
             got = SDL_PollEvent(&e);
         }
         if (!running) break;
-        if (minimised || !director->isAnimating()) {
+        if (minimised || !director->isFrameLoopRunning()) {
             last = SDL_GetPerformanceCounter();  // a stop is not time that passed in the game
             continue;
         }
@@ -244,7 +248,7 @@ int WindowRunner::run(const std::function<void()>& start) {
         if (spent < frameTime) SDL_Delay(static_cast<Uint32>((frameTime - spent) * 1000));
     }
 
-    director->getTextInput()->setBackend(nullptr);
+    director->getTextInput()->setHost(nullptr);
     context.reset();
     renderer.reset();
     SDL_DestroyWindow(window);

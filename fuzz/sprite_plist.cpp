@@ -1,13 +1,16 @@
 // Sprite-sheet plists as read from the resource folders, against a texture
 // that exists.
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "FuzzSupport.h"
 #include "engine/Files.h"
-#include "engine/Object.h"
-#include "engine/SpriteFrame.h"
-#include "engine/Texture.h"
+#include "engine/render/SpriteFrame.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/Texture.h"
+#include "engine/render/TextureCache.h"
 
 namespace {
 
@@ -16,15 +19,11 @@ const char* const kTexture = "sheet.png";
 // Names the seeds define, so that mutations of them are looked up.
 const char* const kNames[] = {"judge_right.png", "indicator_0.png", "a", ""};
 
-engine::Texture* g_texture = nullptr;
+std::shared_ptr<engine::Texture> g_texture;
 
 void checkFrames() {
-    for (const char* name : kNames) {
-        if (engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(name)) {
-            FUZZ_CHECK(frame->getTexture() == g_texture);
-            FUZZ_CHECK(frame->getName() == name);
-        }
-    }
+    for (const char* name : kNames)
+        if (auto frame = engine::SpriteFrameCache::getInstance()->find(name)) FUZZ_CHECK(frame->texture() == g_texture);
 }
 
 }  // namespace
@@ -34,10 +33,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     engine::Files* files = engine::Files::getInstance();
     files->setResourceRoot(fuzz::scratchDirectory());
     files->setSearchPaths({});
-    const uint8_t pixels[4 * 4 * 4] = {};
-    g_texture = engine::Texture::createFromRgba(pixels, 4, 4);
-    engine::TextureCache::getInstance()->addTexture(g_texture, kTexture);
-    engine::AutoreleasePool::drain();
+    g_texture = engine::Texture::fromImage(engine::Image{4, 4, std::vector<uint8_t>(4 * 4 * 4)});
+    engine::TextureCache::getInstance()->insert(kTexture, g_texture);
     return 0;
 }
 
@@ -46,19 +43,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto* cache = engine::SpriteFrameCache::getInstance();
 
     // Loading the same sheet twice replaces every frame it defines.
-    const bool loaded = cache->addSpriteFramesWithFile(kPlist, kTexture);
-    engine::AutoreleasePool::drain();
+    const bool loaded = cache->loadSheet(kPlist, kTexture);
     checkFrames();
-    FUZZ_CHECK(cache->addSpriteFramesWithFile(kPlist, kTexture) == loaded);
-    engine::AutoreleasePool::drain();
+    FUZZ_CHECK(cache->loadSheet(kPlist, kTexture) == loaded);
     checkFrames();
 
     if (size % 2)
-        cache->removeSpriteFramesFromFile(kPlist);
+        cache->removeSheet(kPlist);
     else
-        cache->removeAll();
-    for (const char* name : kNames) FUZZ_CHECK(cache->getSpriteFrameByName(name) == nullptr);
-    engine::AutoreleasePool::drain();
-    FUZZ_CHECK(engine::TextureCache::getInstance()->getTextureForKey(kTexture) == g_texture);
+        cache->clear();
+    for (const char* name : kNames) FUZZ_CHECK(cache->find(name) == nullptr);
+    FUZZ_CHECK(engine::TextureCache::getInstance()->find(kTexture) == g_texture);
     return 0;
 }

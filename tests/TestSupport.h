@@ -14,11 +14,12 @@
 #include "engine/EngineContext.h"
 #include "engine/EventLog.h"
 #include "engine/Files.h"
-#include "engine/Renderer.h"
 #include "engine/Settings.h"
 #include "engine/TouchDispatcher.h"
 #include "engine/View.h"
+#include "engine/platform/sdl/SdlGraphicsDevice.h"
 #include "engine/platform/sdl/SdlPlatform.h"
+#include "engine/render/Renderer.h"
 
 namespace testsupport {
 
@@ -47,7 +48,8 @@ public:
     explicit HeadlessEngine(float width = 640, float height = 1136, const std::string& assetsDir = "")
         : m_dataDir(freshFolder()),
           m_view("test", engine::Size(width, height)),
-          m_renderer(engine::Renderer::createSoftware(static_cast<int>(width), static_cast<int>(height))),
+          m_renderer(std::make_unique<engine::Renderer>(
+              engine::makeSdlOffscreenDevice(static_cast<int>(width), static_cast<int>(height)))),
           m_context(std::make_unique<engine::EngineContext>(GameApplication::engineConfig(), engine::sdl::desktopPlatform(false))) {
         auto* files = engine::Files::getInstance();
         files->setResourceRoot(assetsDir.empty() ? std::string(SOLOCHAIN_BINARY_DIR) + "/assets" : assetsDir);

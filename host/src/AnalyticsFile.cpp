@@ -1,30 +1,29 @@
 #include "AnalyticsFile.h"
 
-#include <cstdio>
+#include <initializer_list>
+#include <utility>
 
 #include "LocalTime.h"
 #include "engine/SafeFiles.h"
+#include "engine/core/JsonWriter.h"
 
 namespace host {
 namespace {
 
-// JSON string with UTF-8 kept as it is (the file is for people and tools
-// that read UTF-8); only quotes, backslashes and control bytes are escaped.
-std::string jsonText(const std::string& s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20 || c == 0x7f) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
+using Fields = std::initializer_list<std::pair<const char*, const std::string*>>;
+
+// One line: the local time, then the fields as strings.
+std::string line(Fields fields) {
+    engine::JsonWriter json;
+    json.beginObject();
+    json.key("time");
+    json.string(localTime("%Y-%m-%dT%H:%M:%S"));
+    for (const auto& field : fields) {
+        json.key(field.first);
+        json.string(*field.second);
     }
-    return out + "\"";
+    json.endObject();
+    return json.take() + "\n";
 }
 
 }  // namespace
@@ -32,18 +31,19 @@ std::string jsonText(const std::string& s) {
 AnalyticsFile::AnalyticsFile(std::string path) : m_path(std::move(path)) {}
 
 void AnalyticsFile::screen(const std::string& name) const {
-    append("\"type\":\"screen\",\"name\":" + jsonText(name));
+    const std::string type = "screen";
+    append(line({{"type", &type}, {"name", &name}}));
 }
 
 void AnalyticsFile::event(const std::string& category, const std::string& action, const std::string& label) const {
-    append("\"type\":\"event\",\"category\":" + jsonText(category) + ",\"action\":" + jsonText(action) +
-           ",\"label\":" + jsonText(label));
+    const std::string type = "event";
+    append(line({{"type", &type}, {"category", &category}, {"action", &action}, {"label", &label}}));
 }
 
-void AnalyticsFile::append(const std::string& fields) const {
+void AnalyticsFile::append(const std::string& text) const {
     // One whole line or none: a full disk never leaves half a line. A line
     // that cannot be written is dropped; analytics never stop the game.
-    engine::safefiles::appendToFile(m_path, "{\"time\":" + jsonText(localTime("%Y-%m-%dT%H:%M:%S")) + "," + fields + "}\n");
+    engine::safefiles::appendToFile(m_path, text);
 }
 
 }  // namespace host

@@ -12,7 +12,7 @@ public:
     void event(const std::string& category, const std::string& action, const std::string& label) const;
 
 private:
-    void append(const std::string& fields) const;
+    void append(const std::string& text) const;
     std::string m_path;
 };
 

@@ -4,11 +4,11 @@
 
 #include "OverlayStyle.h"
 #include "engine/Director.h"
-#include "engine/text/Label.h"
 #include "engine/Node.h"
-#include "engine/Sprite.h"
 #include "engine/host/ModalOverlay.h"
 #include "engine/host/Overlay.h"
+#include "engine/render/NineSliceSprite.h"
+#include "engine/text/Label.h"
 
 using engine::Color4;
 using engine::Size;

@@ -39,7 +39,8 @@ std::optional<std::string> ShareFolder::save(const std::string& message, const s
     std::error_code ec;
     if (!fs::is_directory(fs::symlink_status(dir, ec))) return std::nullopt;
 
-    const std::string base = m_prefix + "-" + localTime("%Y%m%d-%H%M%S");
+    const std::string time = localTime("%Y%m%d-%H%M%S");
+    const std::string base = m_prefix.empty() ? time : m_prefix + "-" + time;
     const std::string ext = imageExtension(imagePath);
     std::string stem = base;
     auto taken = [&](const std::string& name) { return fs::symlink_status(dir / name, ec).type() != fs::file_type::not_found; };

@@ -10,9 +10,9 @@
 #include "engine/Files.h"
 #include "engine/Node.h"
 #include "engine/Settings.h"
-#include "engine/SpriteFrame.h"
-#include "engine/Texture.h"
 #include "engine/View.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
 
 namespace {
 
@@ -27,8 +27,8 @@ const char* const kSheetTexture = "texture_system.png";
 GameApplication::GameApplication() = default;
 
 GameApplication::~GameApplication() {
-    engine::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(kSheetPlist);
-    engine::TextureCache::getInstance()->removeTextureForKey(kSheetTexture);
+    engine::SpriteFrameCache::getInstance()->removeSheet(kSheetPlist);
+    engine::TextureCache::getInstance()->remove(kSheetTexture);
     auto* director = engine::Director::getInstance();
     if (ownView && director->getView() == ownView.get()) director->setView(nullptr);
 }
@@ -87,15 +87,15 @@ bool GameApplication::launch() {
     // Last, so the strings file is found in the chosen language's folder.
     files->addSearchPath(isJapanese ? "Text/ja.lproj" : "Text/en.lproj");
 
-    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kSheetPlist, kSheetTexture);
+    engine::SpriteFrameCache::getInstance()->loadSheet(kSheetPlist, kSheetTexture);
 
     director->runWithScene(SplashScene::createScene());
     return true;
 }
 
-void GameApplication::enterBackground() { engine::Director::getInstance()->stopAnimation(); }
+void GameApplication::enterBackground() { engine::Director::getInstance()->stopFrameLoop(); }
 
-void GameApplication::enterForeground() { engine::Director::getInstance()->startAnimation(); }
+void GameApplication::enterForeground() { engine::Director::getInstance()->startFrameLoop(); }
 
 void GameApplication::setMusicStatus() {
     isMusic = !isMusic;

@@ -7,13 +7,14 @@
 #include "app/LocalizedString.h"
 #include "app/SoundEffect.h"
 #include "engine/Director.h"
-#include "engine/text/Label.h"
 #include "engine/Settings.h"
-#include "engine/Sprite.h"
 #include "engine/actions/Delay.h"
 #include "engine/actions/MoveTo.h"
 #include "engine/actions/RemoveFromParent.h"
 #include "engine/actions/Sequence.h"
+#include "engine/render/NineSliceSprite.h"
+#include "engine/render/Sprite.h"
+#include "engine/text/Label.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/TableView.h"
 #include "engine/widgets/TableViewCell.h"
@@ -191,7 +192,7 @@ void MainScene::showJudge(bool isRight) {
     Node* group = Node::create();
     group->setPosition(win.width / 2, win.height / 2);
     addChild(group, kJudgeZ, kJudgeTag);
-    group->addChild(Sprite::createWithSpriteFrameName("indicator_background.png"));
+    group->addChild(Sprite::createFromFrame("indicator_background.png"));
 
     const int n = counter->getCount();
     const char* sound;
@@ -212,7 +213,7 @@ void MainScene::showJudge(bool isRight) {
         sound = n <= 29 ? "se_answer_wrong_0.mp3" : "se_answer_wrong_1.mp3";
     }
     playEffect(sound);
-    group->addChild(Sprite::createWithSpriteFrameName(isRight ? "judge_right.png" : "judge_wrong.png"), 1);
+    group->addChild(Sprite::createFromFrame(isRight ? "judge_right.png" : "judge_wrong.png"), 1);
     group->runAction(Sequence::create({Delay::create(1.25f), RemoveFromParent::create()}));
 }
 
@@ -253,7 +254,7 @@ TableViewCell* MainScene::makeCell(TableView*, long idx) {
         bar->setAnchorPoint(Vec2(0, 0.5f));
         bar->setPosition(0, 0);
         bar->setColor(tint);
-        if (side.mirrored) bar->setFlippedX(true);
+        if (side.mirrored) bar->setMirroredX(true);
         group->addChild(bar, 1);
 
         label->setHorizontalAlignment(side.align);
@@ -272,7 +273,7 @@ TableViewCell* MainScene::makeCell(TableView*, long idx) {
     Node* wordGroup = addStrip(2, 0.75f * barH, wordW, wordBar, side.wordTint, wordLabel, 0.5f, 20 * s);
 
     NineSliceSprite* readingBar = NineSliceSprite::create("shiritoribar.png");
-    readingBar->setFlippedY(true);
+    readingBar->setMirroredY(true);
     Label* readingLabel = Label::create(reading, kGameFont, 18 * s);
     readingLabel->setTextColor(Color4(255, 255, 255, 255));
     const float readingW = 0.5f * cellW;

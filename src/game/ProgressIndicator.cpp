@@ -5,12 +5,14 @@
 
 #include "app/DialogParts.h"
 #include "engine/Director.h"
-#include "engine/Sprite.h"
-#include "engine/SpriteFrame.h"
 #include "engine/actions/Animate.h"
 #include "engine/actions/RepeatForever.h"
 #include "engine/actions/ScaleTo.h"
 #include "engine/actions/Sequence.h"
+#include "engine/render/Animation.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteFrame.h"
+#include "engine/render/SpriteFrameCache.h"
 
 using namespace engine;
 
@@ -28,19 +30,16 @@ bool ProgressIndicator::init() {
     group->setPosition(win.width / 2, win.height / 2);
     addChild(group);
 
-    group->addChild(Sprite::createWithSpriteFrameName("indicator_background.png"));
+    group->addChild(Sprite::createFromFrame("indicator_background.png"));
     Sprite* spinner = Sprite::create();
     group->addChild(spinner);
 
-    std::vector<SpriteFrame*> frames;
+    std::vector<std::shared_ptr<SpriteFrame>> frames;
     auto* cache = SpriteFrameCache::getInstance();
-    for (int i = 0; i < 8; ++i) {
-        // A frame missing from the sheet is left out rather than shown blank.
-        if (SpriteFrame* frame = cache->getSpriteFrameByName("indicator_" + std::to_string(i) + ".png"))
-            frames.push_back(frame);
-    }
-    if (!frames.empty())
-        spinner->runAction(RepeatForever::create(Animate::create(Animation::create(frames, 0.1f, true))));
+    // A frame missing from the sheet is left out rather than shown blank.
+    for (int i = 0; i < 8; ++i) frames.push_back(cache->find("indicator_" + std::to_string(i) + ".png"));
+    auto animation = std::make_shared<Animation>(std::move(frames), 0.1f, true);
+    if (!animation->frames().empty()) spinner->runAction(RepeatForever::create(Animate::create(std::move(animation))));
 
     group->runAction(Sequence::create({ScaleTo::create(0, 0.0f), ScaleTo::create(0.1f, 1.0f)}));
     return true;

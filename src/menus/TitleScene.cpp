@@ -11,8 +11,6 @@
 #include "app/SoundEffect.h"
 #include "engine/Device.h"
 #include "engine/Director.h"
-#include "engine/text/Label.h"
-#include "engine/Sprite.h"
 #include "engine/actions/Blink.h"
 #include "engine/actions/CallFunction.h"
 #include "engine/actions/Delay.h"
@@ -25,6 +23,9 @@
 #include "engine/actions/RepeatForever.h"
 #include "engine/actions/ScaleTo.h"
 #include "engine/actions/Sequence.h"
+#include "engine/render/NineSliceSprite.h"
+#include "engine/render/Sprite.h"
+#include "engine/text/Label.h"
 #include "engine/widgets/Button.h"
 #include "game/MainScene.h"
 #include "menus/CreditDialog.h"
@@ -240,7 +241,7 @@ bool TitleScene::init() {
 
 void TitleScene::startPromotion(const std::vector<float>& rowX) {
     Sprite* icon = Sprite::create("icon_kuremaru.png");
-    icon->setFlippedX(true);
+    icon->setMirroredX(true);
     const float ih = icon->getContentSize().height;
     icon->setPosition(0, 0.7f * ih);
     addChild(icon, 0);

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 
 namespace engine {
 class Sprite;
@@ -8,5 +9,5 @@ class Texture;
 class KSpriteUtils {
 public:
     static void replaceImage(engine::Sprite* sprite, const char* fileName);
-    static void replaceTexture(engine::Sprite* sprite, engine::Texture* texture);
+    static void replaceTexture(engine::Sprite* sprite, const std::shared_ptr<engine::Texture>& texture);
 };

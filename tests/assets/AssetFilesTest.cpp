@@ -16,8 +16,9 @@
 
 #include "TestSupport.h"
 #include "engine/Files.h"
-#include "engine/SpriteFrame.h"
-#include "engine/Texture.h"
+#include "engine/render/SpriteFrame.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
 
 namespace {
 
@@ -197,20 +198,20 @@ TEST(SpriteSheet, LoadsIntoTheEngineFrameCache) {
     testsupport::HeadlessEngine engine;
     engine::Files::getInstance()->setSearchPaths({"System"});
     auto* cache = engine::SpriteFrameCache::getInstance();
-    ASSERT_TRUE(cache->addSpriteFramesWithFile("texture_system.plist", "texture_system.png"));
+    ASSERT_TRUE(cache->loadSheet("texture_system.plist", "texture_system.png"));
     const std::vector<std::pair<std::string, int>> frames = {
         {"indicator_background.png", 160}, {"judge_right.png", 220}, {"judge_wrong.png", 220},
         {"indicator_0.png", 100}, {"indicator_1.png", 100}, {"indicator_2.png", 100}, {"indicator_3.png", 100},
         {"indicator_4.png", 100}, {"indicator_5.png", 100}, {"indicator_6.png", 100}, {"indicator_7.png", 100}};
     for (const auto& [name, side] : frames) {
-        const engine::SpriteFrame* f = cache->getSpriteFrameByName(name);
+        const std::shared_ptr<engine::SpriteFrame> f = cache->find(name);
         ASSERT_NE(f, nullptr) << name;
-        EXPECT_EQ(f->getRectInPixels().size.width, side) << name;
-        EXPECT_EQ(f->getRectInPixels().size.height, side) << name;
+        EXPECT_EQ(f->rect().size.width, side) << name;
+        EXPECT_EQ(f->rect().size.height, side) << name;
     }
     // Leave the process-wide caches as they were, as the game does on shutdown.
-    cache->removeSpriteFramesFromFile("texture_system.plist");
-    engine::TextureCache::getInstance()->removeTextureForKey("texture_system.png");
+    cache->removeSheet("texture_system.plist");
+    engine::TextureCache::getInstance()->remove("texture_system.png");
 }
 
 }  // namespace

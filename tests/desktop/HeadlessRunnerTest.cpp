@@ -17,15 +17,16 @@
 #include "HeadlessRunner.h"
 #include "engine/Director.h"
 #include "engine/HttpClient.h"
-#include "engine/text/Label.h"
 #include "engine/Node.h"
-#include "engine/Sprite.h"
-#include "engine/Texture.h"
 #include "engine/Touch.h"
 #include "engine/TouchDispatcher.h"
 #include "engine/actions/CallFunction.h"
 #include "engine/actions/Delay.h"
 #include "engine/actions/Sequence.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
+#include "engine/render/TextureCache.h"
+#include "engine/text/Label.h"
 
 namespace fs = std::filesystem;
 
@@ -73,7 +74,7 @@ void smallScene() {
     using namespace engine;
     std::vector<uint8_t> red(20 * 20 * 4);
     for (size_t i = 0; i < red.size(); i += 4) red[i] = 255, red[i + 3] = 255;
-    TextureCache::getInstance()->addTexture(Texture::createFromRgba(red.data(), 20, 20), "dot");
+    TextureCache::getInstance()->insert("dot", Texture::fromImage(Image{20, 20, std::move(red)}));
 
     Scene* scene = Scene::create();
     scene->addChild(ColorLayer::create(Color4(10, 200, 30, 255)));
@@ -91,7 +92,7 @@ void smallScene() {
     scene->addChild(dot);
     status->runAction(Sequence::create({Delay::create(0.4f), CallFunction::create([status] { status->setString("later"); })}));
 
-    TouchListener* l = TouchListener::create();
+    auto l = TouchListener::create();
     l->onBegan = [](Touch*, TouchEvent*) { return true; };
     l->onEnded = [status](Touch* t, TouchEvent*) {
         status->setString("tapped " + std::to_string(std::lround(t->getLocation().x)) + "," +

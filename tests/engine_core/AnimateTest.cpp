@@ -4,11 +4,12 @@
 #include <vector>
 
 #include "CoreTestUtil.h"
-#include "engine/Sprite.h"
-#include "engine/SpriteFrame.h"
-#include "engine/Texture.h"
 #include "engine/actions/Animate.h"
 #include "engine/actions/RepeatForever.h"
+#include "engine/render/Animation.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteFrame.h"
+#include "engine/render/Texture.h"
 
 using namespace engine;
 using coretest::step;
@@ -20,26 +21,25 @@ protected:
     testsupport::HeadlessEngine engine;
     Scene* scene = coretest::runEmptyScene();
 
-    SpriteFrame* frame(uint8_t shade) {
-        const uint8_t rgba[4] = {shade, shade, shade, 255};
-        return SpriteFrame::create(Texture::createFromRgba(rgba, 1, 1), Rect(0, 0, 1, 1));
+    std::shared_ptr<SpriteFrame> frame(uint8_t shade) {
+        return std::make_shared<SpriteFrame>(Texture::fromImage(Image{1, 1, {shade, shade, shade, 255}}), Rect(0, 0, 1, 1));
     }
     // The index of the sprite's frame in `frames`, -1 for another, -2 for none.
-    static int shown(const Sprite* s, const std::vector<SpriteFrame*>& frames) {
-        if (!s->getSpriteFrame()) return -2;
+    static int shown(const Sprite* s, const std::vector<std::shared_ptr<SpriteFrame>>& frames) {
+        if (!s->getFrame()) return -2;
         for (size_t i = 0; i < frames.size(); ++i)
-            if (frames[i] == s->getSpriteFrame()) return static_cast<int>(i);
+            if (frames[i] == s->getFrame()) return static_cast<int>(i);
         return -1;
     }
 };
 
 TEST_F(AnimateTest, ShowsFramesInTurnAndRestoresTheOriginalAtTheEnd) {
-    const std::vector<SpriteFrame*> frames = {frame(10), frame(20), frame(30)};
+    const std::vector<std::shared_ptr<SpriteFrame>> frames = {frame(10), frame(20), frame(30)};
     Sprite* sprite = Sprite::create();
-    sprite->setSpriteFrame(frame(99));
-    SpriteFrame* original = sprite->getSpriteFrame();
+    sprite->setFrame(frame(99));
+    const std::shared_ptr<SpriteFrame> original = sprite->getFrame();
     scene->addChild(sprite);
-    sprite->runAction(Animate::create(Animation::create(frames, 0.1f, true)));
+    sprite->runAction(Animate::create(std::make_shared<Animation>(frames, 0.1f, true)));
 
     std::vector<int> seen;
     for (int i = 0; i < 7; ++i) {
@@ -48,15 +48,16 @@ TEST_F(AnimateTest, ShowsFramesInTurnAndRestoresTheOriginalAtTheEnd) {
     }
     // Frame i from i * 0.1 s up to (i + 1) * 0.1 s; then the original (-1).
     EXPECT_EQ(seen, (std::vector<int>{0, 1, 1, 2, 2, -1, -1}));
-    EXPECT_EQ(sprite->getSpriteFrame(), original);
+    EXPECT_EQ(sprite->getFrame(), original);
     EXPECT_EQ(sprite->getNumberOfRunningActions(), 0);
 }
 
 TEST_F(AnimateTest, RepeatedForeverItCyclesAndAnEmptySpriteComesBackEmptyWhenStopped) {
-    const std::vector<SpriteFrame*> frames = {frame(10), frame(20), frame(30)};
+    const std::vector<std::shared_ptr<SpriteFrame>> frames = {frame(10), frame(20), frame(30)};
     Sprite* sprite = Sprite::create();
     scene->addChild(sprite);
-    Action* spin = sprite->runAction(RepeatForever::create(Animate::create(Animation::create(frames, 0.1f, true))));
+    Action* spin =
+        sprite->runAction(RepeatForever::create(Animate::create(std::make_shared<Animation>(frames, 0.1f, true))));
 
     std::vector<int> seen;
     for (int i = 0; i < 8; ++i) {

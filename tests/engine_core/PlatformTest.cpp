@@ -97,7 +97,6 @@ TEST(DeviceTest, LanguageComesFromTheLocaleCode) {
 
 TEST(DeviceTest, OpensOnlyWebAddressesAndRecordsThem) {
     testsupport::HeadlessEngine engine;
-    Device::setOpenUrlEnabled(false);
     const std::vector<std::pair<std::string, bool>> cases = {
         {"https://example.org/app", true}, {"http://example.org", true},    {"HTTPS://example.org", true},
         {"file:///etc/passwd", false},     {"javascript:alert(1)", false}, {"market://details?id=x", false},

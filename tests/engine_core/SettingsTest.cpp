@@ -195,6 +195,14 @@ TEST_F(SettingsTest, FlushesOfTwoProcessesMerge) {
     ASSERT_TRUE(settings()->flush());
     reload();
     EXPECT_EQ(21, settings()->getInt("count"));
+
+    // A rule's answer the key's type cannot hold keeps this process's value
+    // rather than break the file.
+    settings()->setMergeRule("count", [](const std::string&, const std::string&, const std::string&) { return "many"; });
+    settings()->setInt("count", 30);
+    ASSERT_TRUE(settings()->flush());
+    reload();
+    EXPECT_EQ(30, settings()->getInt("count"));
 }
 
 // Something else than a regular file at the file's name reads as a broken

@@ -8,10 +8,10 @@
 
 #include "TestSupport.h"
 #include "engine/Director.h"
-#include "engine/core/Geometry.h"
 #include "engine/Node.h"
-#include "engine/Renderer.h"
-#include "engine/Texture.h"
+#include "engine/core/Geometry.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
 
 namespace drawtest {
 
@@ -32,7 +32,7 @@ constexpr Rgba kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 25
 
 // A texture of w x h pixels whose colour at (x, y) (top row first) comes from fn.
 template <class Fn>
-engine::Texture* makeTexture(int w, int h, Fn fn) {
+std::shared_ptr<engine::Texture> makeTexture(int w, int h, Fn fn) {
     std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -41,7 +41,7 @@ engine::Texture* makeTexture(int w, int h, Fn fn) {
             p[0] = static_cast<uint8_t>(c.r), p[1] = static_cast<uint8_t>(c.g), p[2] = static_cast<uint8_t>(c.b),
             p[3] = static_cast<uint8_t>(c.a);
         }
-    return engine::Texture::createFromRgba(px.data(), w, h);
+    return engine::Texture::fromImage(engine::Image{w, h, std::move(px)});
 }
 
 // The pixel at (x, y) in screenshot coordinates (origin top-left).
@@ -58,7 +58,7 @@ struct Frame {
 inline Frame draw() {
     auto* d = engine::Director::getInstance();
     d->drawScene();
-    return Frame{d->getRenderer()->readPixels(), d->getRenderer()->width()};
+    return Frame{d->getRenderer()->readPixels().pixels, d->getRenderer()->width()};
 }
 
 // A running scene holding the given nodes (world = scene coordinates).

@@ -7,7 +7,9 @@
 #include <filesystem>
 
 #include "DrawHelpers.h"
-#include "engine/ScreenCapture.h"
+#include "engine/platform/sdl/SdlGraphicsDevice.h"
+#include "engine/render/ImageFile.h"
+#include "engine/render/ScreenCapture.h"
 
 using namespace drawtest;
 using engine::Rect;
@@ -24,7 +26,7 @@ void fill(engine::Renderer& r, const Rect& rect, const engine::Color4& c) {
 }  // namespace
 
 TEST(Renderer, WorldIsYUpAndClipsNest) {
-    auto r = engine::Renderer::createSoftware(100, 80);
+    auto r = std::make_unique<engine::Renderer>(engine::makeSdlOffscreenDevice(100, 80));
     ASSERT_TRUE(r);
     EXPECT_EQ(r->width(), 100);
     EXPECT_EQ(r->height(), 80);
@@ -38,7 +40,7 @@ TEST(Renderer, WorldIsYUpAndClipsNest) {
     r->popClip();
     r->popClip();
     EXPECT_TRUE(r->isVisible(Rect(10, 10, 20, 5)));
-    const Frame f{r->readPixels(), 100};
+    const Frame f{r->readPixels().pixels, 100};
     ASSERT_EQ(f.pixels.size(), 100u * 80 * 4);
     EXPECT_TRUE(f.at(5, 75).near(kRed)) << "world (5, 5) is near the bottom of the picture";
     EXPECT_TRUE(f.at(65, 40).near(kGreen)) << "inside both clips";
@@ -55,8 +57,9 @@ TEST(Renderer, SavesFramesAndReportsFailure) {
     for (bool jpeg : {false, true}) {
         const std::string good = (dir / (jpeg ? "f.jpg" : "f.png")).string();
         const std::string bad = (dir / "no-such-dir" / (jpeg ? "f.jpg" : "f.png")).string();
-        EXPECT_TRUE(jpeg ? r->saveJpeg(good) : r->savePng(good));
-        EXPECT_FALSE(jpeg ? r->saveJpeg(bad) : r->savePng(bad));
+        const auto format = jpeg ? engine::ImageCodec::Format::Jpeg : engine::ImageCodec::Format::Png;
+        EXPECT_TRUE(engine::writeImageFile(r->readPixels(), good, format));
+        EXPECT_FALSE(engine::writeImageFile(r->readPixels(), bad, format));
         SDL_Surface* back = IMG_Load(good.c_str());
         ASSERT_NE(back, nullptr) << good;
         EXPECT_EQ(back->w, 64);

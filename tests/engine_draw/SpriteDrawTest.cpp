@@ -7,10 +7,15 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
+#include <utility>
 
 #include "DrawHelpers.h"
-#include "engine/Sprite.h"
-#include "engine/SpriteFrame.h"
+#include "engine/render/NineSliceSprite.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteFrame.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
 
 using namespace drawtest;
 using engine::Vec2;
@@ -19,7 +24,7 @@ namespace {
 
 // 40 x 40 in four colours, one per quadrant (top-left red, top-right green,
 // bottom-left blue, bottom-right white), so any mirroring or turn shows.
-engine::Texture* quadrants() {
+std::shared_ptr<engine::Texture> quadrants() {
     return makeTexture(40, 40, [](int x, int y) {
         return y < 20 ? (x < 20 ? kRed : kGreen) : (x < 20 ? kBlue : kWhite);
     });
@@ -45,11 +50,11 @@ TEST(SpriteDraw, MirroringSwapsTheImageOnTheSoftwareRenderer) {
         for (const auto& c : cases) {
             SCOPED_TRACE(testing::Message() << "flipX=" << c.flipX << " flipY=" << c.flipY << " scale=" << scale);
             testsupport::HeadlessEngine engine(100, 100);
-            engine::Sprite* s = engine::Sprite::createWithTexture(quadrants());
+            engine::Sprite* s = engine::Sprite::createFromTexture(quadrants());
             s->setPosition(50, 50);
             s->setScale(scale);
-            s->setFlippedX(c.flipX);
-            s->setFlippedY(c.flipY);
+            s->setMirroredX(c.flipX);
+            s->setMirroredY(c.flipY);
             runScene({s});
             const Frame f = draw();
             const int lo = static_cast<int>(50 - 10 * scale), hi = static_cast<int>(50 + 10 * scale);
@@ -65,7 +70,7 @@ TEST(SpriteDraw, MirroringSwapsTheImageOnTheSoftwareRenderer) {
 namespace {
 
 // 9 x 9 with 3-pixel corners in four colours; edges and middle green.
-engine::Texture* cornered() {
+std::shared_ptr<engine::Texture> cornered() {
     return makeTexture(9, 9, [](int x, int y) {
         const bool left = x < 3, right = x >= 6, top = y < 3, bottom = y >= 6;
         if (top && left) return kRed;
@@ -100,8 +105,8 @@ TEST(SpriteDraw, NineSliceKeepsCornersAndMirrorsAboutItsAnchor) {
         slice->setContentSize(engine::Size(60, 30));
         slice->setAnchorPoint(Vec2(0, 0.5f));
         slice->setPosition(100, 50);  // screen rows 35 to 65
-        slice->setFlippedX(c.flipX);
-        slice->setFlippedY(c.flipY);
+        slice->setMirroredX(c.flipX);
+        slice->setMirroredY(c.flipY);
         runScene({slice});
         const Frame f = draw();
         const int l = c.left + 1, r = c.left + 58;
@@ -134,8 +139,8 @@ TEST(SpriteDraw, MirroredNineSliceLeavesNoSeams) {
             // rectangle lies wholly outside the window.
             slice->setAnchorPoint(Vec2(0, 0.5f));
             slice->setPosition(flipX ? 200.0f : 10.0f, y);
-            slice->setFlippedX(flipX);
-            slice->setFlippedY(true);
+            slice->setMirroredX(flipX);
+            slice->setMirroredY(true);
             runScene({slice});
             const Frame f = draw();
             const int top = std::max(0, static_cast<int>(400 - y - 34.08f) + 1);
@@ -164,7 +169,7 @@ TEST(SpriteDraw, TintAndOpacityReachThePixels) {
             SCOPED_TRACE(testing::Message() << (slice ? "nine-slice" : "sprite") << " tint " << int(c.tint.r) << ","
                                             << int(c.tint.g) << "," << int(c.tint.b) << " opacity " << int(c.opacity));
             testsupport::HeadlessEngine engine(64, 64);
-            engine::Texture* white = makeTexture(4, 4, [](int, int) { return kWhite; });
+            std::shared_ptr<engine::Texture> white = makeTexture(4, 4, [](int, int) { return kWhite; });
             engine::Node* node;
             if (slice) {
                 auto* n = new engine::NineSliceSprite();
@@ -173,7 +178,7 @@ TEST(SpriteDraw, TintAndOpacityReachThePixels) {
                 n->setContentSize(engine::Size(40, 40));
                 node = n;
             } else {
-                node = engine::Sprite::createWithTexture(white);
+                node = engine::Sprite::createFromTexture(white);
                 node->setScale(10);
             }
             node->setPosition(32, 32);
@@ -197,7 +202,7 @@ TEST(SpriteDraw, SizesFollowTheContentScaleAndMissingImagesGiveEmptySprites) {
     engine::Director::getInstance()->setContentScaleFactor(2);
     engine::Sprite* sprite = engine::Sprite::create(png);
     EXPECT_EQ(sprite->getContentSize(), engine::Size(4, 3));
-    EXPECT_EQ(engine::TextureCache::getInstance()->addImage(png), sprite->getTexture()) << "loaded once";
+    EXPECT_EQ(engine::TextureCache::getInstance()->load(png), sprite->getTexture()) << "loaded once";
     EXPECT_EQ(sprite->getImageName(), png);
 
     engine::Sprite* missing = engine::Sprite::create("no-such-image.png");
@@ -211,7 +216,7 @@ TEST(SpriteDraw, SizesFollowTheContentScaleAndMissingImagesGiveEmptySprites) {
     missingSlice->setPosition(32, 32);
     runScene({missing, missingSlice});
     EXPECT_TRUE(draw().at(32, 32).near(kBlack));
-    engine::TextureCache::getInstance()->removeTextureForKey(png);
+    engine::TextureCache::getInstance()->remove(png);
 }
 
 TEST(SpriteDraw, SheetFramesKeepTheirTurnAndTrimOffset) {
@@ -240,11 +245,11 @@ TEST(SpriteDraw, SheetFramesKeepTheirTurnAndTrimOffset) {
 </dict><key>metadata</key><dict><key>format</key><integer>2</integer></dict></dict></plist>)";
 
     auto* cache = engine::SpriteFrameCache::getInstance();
-    EXPECT_FALSE(cache->addSpriteFramesWithFile("missing.plist", png));
-    EXPECT_FALSE(cache->addSpriteFramesWithFile(plist, "missing.png"));
-    ASSERT_TRUE(cache->addSpriteFramesWithFile(plist, png));
+    EXPECT_FALSE(cache->loadSheet("missing.plist", png));
+    EXPECT_FALSE(cache->loadSheet(plist, "missing.png"));
+    ASSERT_TRUE(cache->loadSheet(plist, png));
 
-    engine::Sprite* turned = engine::Sprite::createWithSpriteFrameName("turned.png");
+    engine::Sprite* turned = engine::Sprite::createFromFrame("turned.png");
     EXPECT_EQ(turned->getContentSize(), engine::Size(40, 20));
     turned->setPosition(50, 50);  // x 30..70, screen rows 40..60
     runScene({turned});
@@ -253,7 +258,7 @@ TEST(SpriteDraw, SheetFramesKeepTheirTurnAndTrimOffset) {
     EXPECT_TRUE(f.at(60, 50).near(kGreen)) << f.at(60, 50);
 
     // Trimmed: the 40 x 40 pixels sit in the top-right quarter of the 80 x 80 original.
-    engine::Sprite* trimmed = engine::Sprite::createWithSpriteFrameName("trimmed.png");
+    engine::Sprite* trimmed = engine::Sprite::createFromFrame("trimmed.png");
     EXPECT_EQ(trimmed->getContentSize(), engine::Size(80, 80));
     turned->removeFromParent();
     trimmed->setPosition(50, 50);  // x 10..90, screen rows 10..90
@@ -262,7 +267,39 @@ TEST(SpriteDraw, SheetFramesKeepTheirTurnAndTrimOffset) {
     EXPECT_TRUE(f.at(70, 30).near(kBlue)) << f.at(70, 30);
     EXPECT_TRUE(f.at(30, 70).near(kBlack)) << f.at(30, 70);
 
-    cache->removeSpriteFramesFromFile(plist);
-    EXPECT_EQ(cache->getSpriteFrameByName("turned.png"), nullptr);
-    engine::TextureCache::getInstance()->removeTextureForKey(png);
+    cache->removeSheet(plist);
+    EXPECT_EQ(cache->find("turned.png"), nullptr);
+    engine::TextureCache::getInstance()->remove(png);
+}
+
+// A window draws only frames in which something shown changed: every change
+// of a sprite's look must be reported, also when its size stays the same.
+TEST(SpriteDraw, ChangesOfLookAskForTheNextFrame) {
+    testsupport::HeadlessEngine engine(100, 100);
+    auto* director = engine::Director::getInstance();
+    const auto red = makeTexture(4, 4, [](int, int) { return kRed; });
+    const auto green = makeTexture(4, 4, [](int, int) { return kGreen; });
+    engine::Sprite* sprite = engine::Sprite::createFromTexture(red);
+    engine::NineSliceSprite* slice = engine::NineSliceSprite::create("none.png");
+    slice->setTexture(red, "red");
+    runScene({sprite, slice});
+    director->setDrawPolicy(engine::Director::DrawPolicy::WhenChanged);
+    engine.frame();
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"sprite texture", [&] { sprite->setTexture(green); }},
+        {"sprite rectangle", [&] { sprite->setTextureRect(engine::Rect(1, 1, 4, 4)); }},
+        {"sprite frame", [&] { sprite->setFrame(std::make_shared<engine::SpriteFrame>(red, engine::Rect(0, 0, 4, 4))); }},
+        {"sprite mirror", [&] { sprite->setMirroredX(true); }},
+        {"slice texture", [&] { slice->setTexture(green, "green"); }},
+        {"slice insets", [&] { slice->setInsets(1, 1, 1, 1); }},
+        {"slice mirror", [&] { slice->setMirroredY(true); }},
+    };
+    for (const auto& [what, change] : changes) {
+        const unsigned long before = director->getDrawnFrameCount();
+        engine.frame();
+        EXPECT_EQ(director->getDrawnFrameCount(), before) << what << ": nothing changed yet";
+        change();
+        engine.frame();
+        EXPECT_EQ(director->getDrawnFrameCount(), before + 1) << what;
+    }
 }

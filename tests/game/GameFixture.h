@@ -12,23 +12,24 @@
 #include <vector>
 
 #include "BuildSettings.h"
+#include "GameHost.h"
 #include "TestSupport.h"
 #include "app/GameApplication.h"
 #include "app/LocalizedString.h"
 #include "dictionary/SqlHelper.h"
-#include "game/KeywordEndpoint.h"
-#include "engine/widgets/Button.h"
 #include "engine/Device.h"
 #include "engine/Director.h"
-#include "engine/widgets/EditBox.h"
 #include "engine/Files.h"
-#include "engine/text/Label.h"
 #include "engine/Node.h"
 #include "engine/Settings.h"
-#include "engine/SpriteFrame.h"
 #include "engine/TextInput.h"
 #include "engine/ads/Ads.h"
-#include "GameHost.h"
+#include "engine/render/NineSliceSprite.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/text/Label.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/EditBox.h"
+#include "game/KeywordEndpoint.h"
 #include "game/MainScene.h"
 #include "platform/AdManager.h"
 
@@ -78,7 +79,7 @@ protected:
         auto* files = engine::Files::getInstance();
         for (const char* folder : {"Font", "Title", "Main", "Result", "System", "DB", "SE", "Text/en.lproj"})
             files->addSearchPath(folder);
-        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("texture_system.plist",
+        engine::SpriteFrameCache::getInstance()->loadSheet("texture_system.plist",
                                                                          "texture_system.png");
         writeDictionary(files->getWritablePath() + "dictionary_master.db");
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
 
 #include "engine/host/JniHostCalls.h"
 #include "host/JavaVirtualMachine.h"
@@ -11,6 +12,7 @@
 namespace testjvm {
 namespace {
 
+std::mutex s_outputMutex;  // the JVM's own threads may print
 std::string s_output;
 std::string s_error;
 std::unique_ptr<host::JavaVirtualMachine> s_vm;
@@ -23,7 +25,10 @@ public:
         settings.library = host::JavaVirtualMachine::builtLibrary();
         settings.classPath = SOLOCHAIN_JNI_TEST_CLASSES;
         settings.options = {"-Xcheck:jni"};
-        settings.output = [](const std::string& text) { s_output += text; };
+        settings.output = [](const std::string& text) {
+            std::lock_guard<std::mutex> lock(s_outputMutex);
+            s_output += text;
+        };
         s_vm = host::JavaVirtualMachine::start(std::move(settings), s_error);
         if (s_vm) s_calls = std::make_unique<engine::host::JniHostCalls>(s_vm->env());
     }
@@ -43,6 +48,7 @@ JNIEnv* env() { return s_vm ? s_vm->env() : nullptr; }
 engine::host::JniHostCalls& calls() { return *s_calls; }
 const std::string& startError() { return s_error; }
 std::string takeOutput() {
+    std::lock_guard<std::mutex> lock(s_outputMutex);
     std::string out;
     out.swap(s_output);
     return out;

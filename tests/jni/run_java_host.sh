@@ -8,6 +8,9 @@ game="$1" javap="$2" classes="$3" host_class="$4" script="$5" out="$6"
 name="java host"
 source "$(dirname "$0")/../scripts/checks.sh"
 
+# The program loads no JVM unless --host java asks for one.
+if ldd "$game" | grep -q libjvm; then fail "$game needs libjvm at load time"; fi
+
 methods="$("$javap" -s -cp "$classes" "${host_class//\//.}" | tr -d '\r')"
 for expected in \
     "postScore (I)V" "postAchievement (Ljava/lang/String;I)V" "showScores ()Z" "showAchievements ()Z" \

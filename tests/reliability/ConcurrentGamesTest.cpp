@@ -54,6 +54,15 @@ Stored storedIn(const fs::path& dataDir) {
     return s;
 }
 
+// The rules open by themselves on a folder's first game only, so of games
+// started together only the one that happens to come first would show them.
+void markRulesSeen(const fs::path& dataDir) {
+    testsupport::HeadlessEngine engine;
+    engine::Files::getInstance()->setWritablePath(dataDir.string());
+    engine::Settings::getInstance()->setBool("USER_DEFAULT_IS_FIRST_GAME", true);
+    ASSERT_TRUE(engine::Settings::getInstance()->flush());
+}
+
 Game gameIn(const TempDir& dir, const fs::path& dataDir, int index, const std::string& endpoint) {
     Game game;
     game.dataDir = dataDir;
@@ -97,15 +106,19 @@ TEST(ConcurrentGames, FourAtOnceOnAFreshFolder) {
     TempDir dir("four");
     FakeKeywordServer server(heldNotFound);
     const fs::path data = dir / "data";
+    markRulesSeen(data);  // the settings file only: the dictionary's copy is still to be made
     std::vector<Outcome> outcomes(4);
     std::vector<std::thread> runs;
     for (int i = 0; i < 4; ++i) {
-        runs.emplace_back([&, i] { outcomes[i] = gameIn(dir, data, i, server.endpoint()).play(gameOf(i + 1, true)); });
+        runs.emplace_back(
+            [&, i] { outcomes[i] = gameIn(dir, data, i, server.endpoint()).play(gameOf(i + 1, true, false)); });
     }
     const bool allHeld = server.waitForHeld(4, std::chrono::seconds(40));
     server.releaseHeld();
     for (auto& t : runs) t.join();
-    ASSERT_TRUE(allHeld) << "not all four got to their lookup";
+    std::string errors;
+    for (const Outcome& o : outcomes) errors += o.errors;
+    ASSERT_TRUE(allHeld) << "not all four got to their lookup: " << errors;
 
     for (const Outcome& o : outcomes) {
         EXPECT_FALSE(o.timedOut);

@@ -154,14 +154,16 @@ TEST(Kill, SettingsSurviveKillsAtRandomMoments) {
     ASSERT_EQ("i:3", afterWhole.at(USER_DEFAULT_CLEAR_COUNT)) << describe(afterWhole);
     ASSERT_EQ("2", Encription::xorEncode(settings::kBestScoreKey, afterWhole.at(settings::kBestScoreKey).substr(2)));
 
-    // A second uncut run: headless runs are short enough for the time of one
-    // to vary a lot from run to run; kills are spread over the mean.
+    // A second whole run takes the count past the fifth finished game, whose
+    // review prompt the script does not close (a run cut after one game would
+    // otherwise meet it in the middle of the next).
     const Outcome again = game.play(script);
     ASSERT_EQ(0, again.status) << again.errors;
-    const double runSeconds = (whole.seconds + again.seconds) / 2;
-
+    // Headless runs are short, so the time of one varies with the machine's
+    // load: the span the kills are spread over follows what the runs take,
+    // shrinking when a run ends before its kill and growing when it is cut.
+    double runSeconds = (whole.seconds + again.seconds) / 2;
     std::mt19937 random(20261223);
-    std::uniform_int_distribution<int> delayMs(0, std::max(1, static_cast<int>(runSeconds * 1000)));
     const int runs = runsWanted();
     int cutShort = 0, flushesSeen = 0;
     State state = readSettingsFile(game.dataDir);
@@ -172,11 +174,14 @@ TEST(Kill, SettingsSurviveKillsAtRandomMoments) {
         writeFile(scriptFile, script);
         const pid_t pid = spawn(game.args(scriptFile), (game.outDir / "stderr.txt").string());
         ASSERT_GT(pid, 0);
+        std::uniform_int_distribution<int> delayMs(0, std::max(1, static_cast<int>(runSeconds * 1000)));
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
         const bool killed = ::kill(pid, SIGKILL) == 0;
         int status = 0;
         ::waitpid(pid, &status, 0);
-        if (killed && WIFSIGNALED(status)) ++cutShort;
+        const bool cut = killed && WIFSIGNALED(status);
+        runSeconds *= cut ? 1.02 : 0.9;
+        if (cut) ++cutShort;
         else
             ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "run " << run << ": "
                                                                        << readFile(game.outDir / "stderr.txt");
@@ -196,7 +201,7 @@ TEST(Kill, SettingsSurviveKillsAtRandomMoments) {
                         << describe(allowed.front()) << (allowed.size() > 1 ? "\nor " + describe(allowed.back()) : "");
         state = found;
     }
-    std::printf("%d runs: %d killed, %d flushes logged before the kills; an uncut run takes %.2f s\n", runs, cutShort,
+    std::printf("%d runs: %d killed, %d flushes logged before the kills; kills spread over %.2f s at the end\n", runs, cutShort,
                 flushesSeen, runSeconds);
     // Most runs were cut short, and they were cut at moments with flushes in them.
     EXPECT_GT(cutShort, runs / 2);

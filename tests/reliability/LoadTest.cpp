@@ -7,6 +7,24 @@
 
 using namespace reliability;
 
+namespace {
+
+// AddressSanitizer keeps freed memory in quarantine, up to 256 MiB: there the
+// resident size follows how much the run has freed so far, not what it holds.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kResidentSizeMeansHeld = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kResidentSizeMeansHeld = false;
+#else
+constexpr bool kResidentSizeMeansHeld = true;
+#endif
+#else
+constexpr bool kResidentSizeMeansHeld = true;
+#endif
+
+}  // namespace
+
 TEST(Load, AThousandWordsStayFlat) {
     LongGame game(1000, 160, 284);
     auto timed = [&](int until) {
@@ -16,13 +34,15 @@ TEST(Load, AThousandWordsStayFlat) {
     };
     timed(100);  // warm: textures, sounds, the first table rows
     const double early = timed(300) / 200;
-    const double memoryEarly = LongGame::residentMiB();
+    const double memoryEarly = LongGame::heldMiB();
     timed(800);
     const double late = timed(1000) / 200;
-    const double memoryLate = LongGame::residentMiB();
-    std::printf("per word: %.3f ms at 100-300, %.3f ms at 800-1000; RSS %.1f MiB -> %.1f MiB\n", early, late,
+    const double memoryLate = LongGame::heldMiB();
+    std::printf("per word: %.3f ms at 100-300, %.3f ms at 800-1000; memory held %.1f MiB -> %.1f MiB\n", early, late,
                 memoryEarly, memoryLate);
     EXPECT_EQ(1000, game.accepted());
     EXPECT_LT(late, 2.0 * early + 0.5) << "a word costs more the longer the chain";
-    EXPECT_LT(memoryLate - memoryEarly, 8.0) << "memory grows with the chain";
+    if (kResidentSizeMeansHeld) {
+        EXPECT_LT(memoryLate - memoryEarly, 8.0) << "memory grows with the chain";
+    }
 }

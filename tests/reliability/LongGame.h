@@ -11,25 +11,37 @@
 #include <memory>
 #include <string>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define SOLOCHAIN_LONG_GAME_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SOLOCHAIN_LONG_GAME_ASAN 1
+#endif
+#endif
+#ifdef SOLOCHAIN_LONG_GAME_ASAN
+// The sanitizer's allocator: the bytes of live heap blocks.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 #include "../TestSupport.h"
+#include "BuildSettings.h"
+#include "GameHost.h"
 #include "app/GameApplication.h"
 #include "app/LocalizedString.h"
 #include "dictionary/SqlHelper.h"
-#include "engine/widgets/Button.h"
 #include "engine/Device.h"
 #include "engine/Director.h"
 #include "engine/EventLog.h"
 #include "engine/Files.h"
 #include "engine/Settings.h"
-#include "engine/SpriteFrame.h"
 #include "engine/TextInput.h"
 #include "engine/TouchDispatcher.h"
 #include "engine/ads/Ads.h"
-#include "GameHost.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/widgets/Button.h"
 #include "game/KeywordEndpoint.h"
 #include "game/MainScene.h"
 #include "platform/AdManager.h"
-#include "BuildSettings.h"
 
 namespace reliability {
 
@@ -86,7 +98,7 @@ public:
         auto* files = engine::Files::getInstance();
         for (const char* folder : {"Font", "Title", "Main", "Result", "System", "DB", "SE", "Text/en.lproj"})
             files->addSearchPath(folder);
-        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("texture_system.plist", "texture_system.png");
+        engine::SpriteFrameCache::getInstance()->loadSheet("texture_system.plist", "texture_system.png");
         engine::Settings::getInstance()->setBool("USER_DEFAULT_IS_FIRST_GAME", true);
         auto* director = engine::Director::getInstance();
         director->runWithScene(MainScene::createScene());
@@ -127,6 +139,17 @@ public:
         const auto start = std::chrono::steady_clock::now();
         frames(count);
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / count;
+    }
+
+    // The memory the game holds. Under AddressSanitizer the resident size
+    // also counts freed blocks in its quarantine, which fills over a long
+    // run whatever the game holds: the heap's live bytes are taken there.
+    static double heldMiB() {
+#ifdef SOLOCHAIN_LONG_GAME_ASAN
+        return static_cast<double>(__sanitizer_get_current_allocated_bytes()) / (1024.0 * 1024.0);
+#else
+        return residentMiB();
+#endif
     }
 
     static double residentMiB() {

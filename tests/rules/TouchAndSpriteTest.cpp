@@ -5,9 +5,9 @@
 
 #include "TestSupport.h"
 #include "engine/Node.h"
-#include "engine/Sprite.h"
-#include "engine/Texture.h"
 #include "engine/Touch.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
 #include "rules/KMathUtils.h"
 #include "rules/KSpriteUtils.h"
 
@@ -60,9 +60,9 @@ TEST(IsTouchEvent, BorderInsideJustOutsideOutside) {
 TEST(ReplaceTexture, SpriteTakesTheWholeNewImage) {
     testsupport::HeadlessEngine engine;
     const std::vector<uint8_t> small(4 * 4 * 4, 255), large(30 * 10 * 4, 128);
-    engine::Sprite* sprite = engine::Sprite::createWithTexture(engine::Texture::createFromRgba(small.data(), 4, 4));
+    engine::Sprite* sprite = engine::Sprite::createFromTexture(engine::Texture::fromImage(engine::Image{4, 4, small}));
     sprite->setTextureRect(engine::Rect(1, 1, 2, 2));
-    engine::Texture* wide = engine::Texture::createFromRgba(large.data(), 30, 10);
+    const std::shared_ptr<engine::Texture> wide = engine::Texture::fromImage(engine::Image{30, 10, large});
 
     KSpriteUtils::replaceTexture(sprite, wide);
 

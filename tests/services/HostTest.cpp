@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "OverlayProbe.h"
 #include "TestSupport.h"
@@ -25,6 +27,7 @@ host::DesktopHostConfig testConfig() {
     c.font = std::string(SOLOCHAIN_BINARY_DIR) + "/assets/Font/mgenplus-2m-medium.ttf";
     c.panelImage = "System/com_dialog.png";
     c.buttonImage = "System/btn_common.png";
+    c.designSize = engine::Size(640, 1136);
     c.shareFilePrefix = "game";
     c.texts = [] {
         host::HostTexts t;
@@ -294,13 +297,21 @@ TEST_F(HostTest, SharingRefusesALinkedFolderAndAnEmptyPicture) {
 TEST_F(HostTest, AnalyticsAreAppendedAsJsonLines) {
     callVoid("sendScreen", "(Ljava/lang/String;)V", {"タイトル"});
     callVoid("sendEvent", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V", {"ボタン", "押下", "say \"hi\""});
+    callVoid("sendScreen", "(Ljava/lang/String;)V", {"bad \xff byte"});
     std::ifstream in(m_engine.dataDir() / "analytics.jsonl");
-    std::string first, second, none;
-    std::getline(in, first);
-    std::getline(in, second);
-    EXPECT_FALSE(std::getline(in, none));
-    EXPECT_NE(first.find(R"("type":"screen","name":"タイトル")"), std::string::npos) << first;
-    EXPECT_NE(second.find(R"("category":"ボタン","action":"押下","label":"say \"hi\"")"), std::string::npos) << second;
+    std::vector<nlohmann::json> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0]["type"], "screen");
+    EXPECT_EQ(lines[0]["name"], "タイトル");
+    EXPECT_EQ(lines[1]["type"], "event");
+    EXPECT_EQ(lines[1]["category"], "ボタン");
+    EXPECT_EQ(lines[1]["action"], "押下");
+    EXPECT_EQ(lines[1]["label"], "say \"hi\"");
+    // A byte that is no UTF-8 keeps the line readable and is not lost.
+    EXPECT_EQ(lines[2]["name"], "bad \uFFFD byte");
+    EXPECT_EQ(lines[2]["bytes_hex"]["name"], "62616420ff2062797465");
+    for (const auto& line : lines) EXPECT_EQ(line["time"].get<std::string>().size(), 19u);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "WidgetFixture.h"
 #include "engine_draw/DrawHelpers.h"
 #include "engine/TextInput.h"
+#include "engine/platform/TextInputHost.h"
 #include "engine/text/Label.h"
 #include "engine/widgets/EditBox.h"
 #include "engine/widgets/EditBoxDelegate.h"
@@ -22,8 +23,10 @@ struct Recorder : EditBoxDelegate {
     void onReturn(EditBox*) override { calls.push_back("return"); }
 };
 
-struct FakeBackend : TextInput::Backend {
+struct FakeHost : TextInputHost {
     std::vector<std::string> calls;
+    std::string clipboard;
+    std::string clipboardText() override { return clipboard; }
     void start(int x, int y, int w, int h) override {
         calls.push_back("start " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(w) + " " +
                         std::to_string(h));
@@ -34,7 +37,7 @@ struct FakeBackend : TextInput::Backend {
 class EditBoxTest : public WidgetFixture {
 protected:
     EditBoxTest() {
-        input()->setBackend(&backend);
+        input()->setHost(&backend);
         // 300 x 50 around (320, 500): x 170..470, y 475..525 (window y down: 611..661).
         box = EditBox::create(Size(300, 50), "button.png");
         box->setFont(font(), 24);
@@ -46,7 +49,7 @@ protected:
         engine.frame();
     }
     ~EditBoxTest() override {
-        input()->setBackend(nullptr);
+        input()->setHost(nullptr);
         // The box outlives the recorder (the engine tears the scene down
         // later) and may still commit pending romaji as it leaves.
         box->setDelegate(nullptr);
@@ -65,7 +68,7 @@ protected:
     Label* shown() const { return labelAnchoredAt(Vec2(0, 0.5f)); }
     Label* mark() const { return labelAnchoredAt(Vec2(1, 0.5f)); }
 
-    FakeBackend backend;
+    FakeHost backend;
     Recorder recorder;
     EditBox* box = nullptr;
 };
@@ -138,7 +141,7 @@ TEST_F(EditBoxTest, PastesTheFirstLineWithoutControlCharactersOrBlankEnds) {
     };
     for (const auto& c : cases) {
         box->setText("");
-        input()->setClipboardText(c.clipboard);
+        backend.clipboard = c.clipboard;
         input()->pressKey(TextInput::Key::Paste);
         EXPECT_EQ(c.text, box->getText()) << "clipboard: " << c.clipboard;
     }

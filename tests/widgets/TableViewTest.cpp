@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "WidgetFixture.h"
-#include "engine/Renderer.h"
+#include "engine/render/Renderer.h"
 #include "engine/widgets/TableView.h"
 #include "engine/widgets/TableViewCell.h"
 #include "engine/widgets/TableViewDataSource.h"
@@ -120,7 +120,7 @@ TEST_F(TableViewTest, TapTouchesTheRowUnderTheFinger) {
 TEST_F(TableViewTest, DrawsOnlyInsideTheView) {
     table->setContentOffset(Vec2(0, -1000));  // rows reach far above and below the view
     engine.frame();
-    const std::vector<uint8_t> px = engine.renderer()->readPixels();
+    const std::vector<uint8_t> px = engine.renderer()->readPixels().pixels;
     auto redAt = [&](int x, int worldY) {
         const size_t i = (static_cast<size_t>(1136 - 1 - worldY) * 640 + static_cast<size_t>(x)) * 4;
         return px[i] == 255 && px[i + 1] == 0 && px[i + 2] == 0;

@@ -21,26 +21,21 @@ public:
     // A 32-bit random number: the system's, or a fixed sequence after seed().
     static uint32_t random32();
     static void seed(uint32_t seed);
-    // Opens http(s) addresses in the desktop's browser (recorded in the
-    // event log); refuses anything else. With no display, only records.
+    // Hands http(s) addresses to the platform's opener (recorded in the
+    // event log); refuses anything else. A platform without one (headless
+    // runs, tests) only records them.
     static bool openURL(const std::string& url);
-    // Off until the windowed program turns it on, so that headless runs and
-    // tests never start a browser.
-    static void setOpenUrlEnabled(bool enabled);
 
 private:
-    friend class Log;
     static Device& current();
     bool m_languageSet = false;
     Language m_language = Language::English;
     bool m_seeded = false;
     std::mt19937 m_generator;
     std::mutex m_randomMutex;
-    bool m_openUrlEnabled = false;
-    bool m_verbose = false;
 };
 
-// Debug log: written to stderr only when verbose (never without an engine context).
+// Debug log: written to stderr only when verbose (a switch for the process).
 class Log {
 public:
     static void setVerbose(bool v);

@@ -21,7 +21,9 @@ class EventLog;
 class Files;
 class FontCache;
 class HttpClient;
+class ImageCodec;
 class LineBreakFinder;
+class UrlOpener;
 class Object;
 class Scheduler;
 class Settings;
@@ -66,6 +68,10 @@ public:
     SpriteFrameCache& spriteFrames() { return *m_spriteFrames; }
     FontCache& fonts() { return *m_fonts; }
     LineBreakFinder& lineBreaks() { return *m_platform.lineBreaks; }
+    // Null when the platform opens no addresses.
+    UrlOpener* urls() const { return m_platform.urls.get(); }
+    // Safe to use from any thread.
+    ImageCodec& images() { return *m_platform.images; }
     BackgroundWorkers& workers() { return *m_workers; }
     // Objects handed to the end-of-frame release (see Object::autorelease).
     std::vector<Object*>& autoreleased() { return m_autoreleased; }
@@ -92,13 +98,6 @@ public:
     template <class T>
     T& singleton() {
         return singleton<T>([] { return std::make_unique<T>(); });
-    }
-    // Null when none was made yet.
-    template <class T>
-    T* findSingleton() const {
-        for (const auto& s : m_singletons)
-            if (s.key == std::type_index(typeid(T))) return static_cast<T*>(s.object.get());
-        return nullptr;
     }
 
     // One frame of a run without a window, made to repeat whatever the speed

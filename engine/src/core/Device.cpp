@@ -1,7 +1,6 @@
 #include "engine/Device.h"
 
-#include <SDL.h>
-
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +9,7 @@
 
 #include "engine/EngineContext.h"
 #include "engine/EventLog.h"
+#include "engine/platform/UrlOpener.h"
 
 namespace engine {
 
@@ -74,15 +74,19 @@ bool Device::openURL(const std::string& url) {
         return false;
     }
     EventLog::record("url", {{"address", Value(url)}});
-    if (!current().m_openUrlEnabled) return true;
-    return SDL_OpenURL(url.c_str()) == 0;
+    UrlOpener* opener = EngineContext::current().urls();
+    return opener ? opener->open(url) : true;
 }
 
-void Device::setOpenUrlEnabled(bool enabled) { current().m_openUrlEnabled = enabled; }
+namespace {
+// Like stderr itself, one switch for the process: what runs before the
+// engine context (the program's start) logs too.
+std::atomic<bool> s_verbose{false};
+}  // namespace
 
-void Log::setVerbose(bool v) { Device::current().m_verbose = v; }
+void Log::setVerbose(bool v) { s_verbose.store(v); }
 
-bool Log::verbose() { return EngineContext::exists() && Device::current().m_verbose; }
+bool Log::verbose() { return s_verbose.load(); }
 
 void Log::debug(const char* tag, const std::string& message) {
     if (!verbose()) return;

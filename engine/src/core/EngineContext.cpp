@@ -14,9 +14,10 @@
 #include "engine/Object.h"
 #include "engine/Scheduler.h"
 #include "engine/Settings.h"
-#include "engine/SpriteFrame.h"
-#include "engine/Texture.h"
 #include "engine/platform/FontFace.h"
+#include "engine/render/Image.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
 #include "engine/text/FontCache.h"
 #include "net/OfflineHttpTransport.h"
 
@@ -34,6 +35,12 @@ class NoLineBreaks : public LineBreakFinder {
 public:
     void find(std::string_view, std::vector<Break>& out) override { out.clear(); }
 };
+
+class NoImages : public ImageCodec {
+public:
+    bool decode(std::string_view, Image&) override { return false; }
+    std::string encode(const Image&, Format, int) override { return {}; }
+};
 }  // namespace
 
 EngineContext::EngineContext(EngineConfig config, Platform platform)
@@ -45,9 +52,10 @@ EngineContext::EngineContext(EngineConfig config, Platform platform)
     s_current = this;
     if (!m_platform.fonts) m_platform.fonts = std::make_unique<NoFonts>();
     if (!m_platform.lineBreaks) m_platform.lineBreaks = std::make_unique<NoLineBreaks>();
+    if (!m_platform.images) m_platform.images = std::make_unique<NoImages>();
     m_events = std::make_unique<EventLog>();
     m_device = std::make_unique<Device>();
-    m_files = std::make_unique<Files>(m_config.writableFolderName);
+    m_files = std::make_unique<Files>(m_config.writableFolderName, m_platform.storage.get());
     m_settings = std::make_unique<Settings>(*m_files, m_config.settingsFileName, m_config.settingsFormatTag);
     m_audio = std::make_unique<Audio>(std::move(m_platform.audio));
     m_director = std::make_unique<Director>();

@@ -5,10 +5,10 @@
 
 #include "engine/ActionManager.h"
 #include "engine/Director.h"
-#include "engine/Renderer.h"
 #include "engine/Scheduler.h"
 #include "engine/TouchDispatcher.h"
 #include "engine/actions/Action.h"
+#include "engine/render/Renderer.h"
 
 namespace engine {
 

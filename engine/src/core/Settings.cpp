@@ -66,6 +66,13 @@ constexpr size_t kMaxFileBytes = 16u << 20;
 // much once per flush, not a hang.
 constexpr std::chrono::milliseconds kLockWait{1000};
 
+// Whether text is a value of the type: what the file's reader accepts.
+bool validText(char type, const std::string& text) {
+    if (type == 'b') return text == "0" || text == "1";
+    if (type == 'i') return isIntText(text);
+    return type == 's';
+}
+
 std::string boolText(bool v) { return v ? "1" : "0"; }
 }  // namespace
 
@@ -107,12 +114,7 @@ Settings::FileState Settings::readFile(Entries& parsed) const {
             ok = false;
             break;
         }
-        if (e.type == 'b')
-            ok = e.text == "0" || e.text == "1";
-        else if (e.type == 'i')
-            ok = isIntText(e.text);
-        else
-            ok = e.type == 's';
+        ok = validText(e.type, e.text);
         if (ok) parsed[key] = std::move(e);
     }
     if (ok) ok = lines.back() == "end " + std::to_string(lines.size() - 2) && parsed.size() == lines.size() - 2;
@@ -149,7 +151,9 @@ void Settings::mergeFromFile(const Entries& theirs) {
         // it: its change may rest on a value read before the other's flush.
         auto rule = m_rules.find(key);
         if (mineChanged && mine && rule != m_rules.end()) {
-            merged[key] = Entry{mine->type, rule->second(base ? base->text : "", mine->text, other ? other->text : "")};
+            Entry ruled{mine->type, rule->second(base ? base->text : "", mine->text, other ? other->text : "")};
+            // A rule's answer that the type cannot hold would break the file.
+            merged[key] = validText(ruled.type, ruled.text) ? ruled : *mine;
             continue;
         }
         const Entry* kept = mineChanged ? mine : other;  // without a rule the later change wins

@@ -1,21 +1,25 @@
-#include "engine/ScreenCapture.h"
+#include "engine/render/ScreenCapture.h"
 
 #include "engine/Director.h"
 #include "engine/EventLog.h"
 #include "engine/Files.h"
-#include "engine/Renderer.h"
 #include "engine/Scheduler.h"
+#include "engine/render/ImageFile.h"
+#include "engine/render/Renderer.h"
 
 namespace engine {
 
 void captureScreen(std::function<void(bool succeeded, const std::string& fullPath)> callback,
                    const std::string& fileName) {
-    if (Renderer* renderer = Director::getInstance()->getRenderer()) renderer->keepNextFrame();
     Director::getInstance()->runAfterNextDraw([callback = std::move(callback), fileName] {
         Director* director = Director::getInstance();
         const std::string path = Files::getInstance()->getWritablePath() + fileName;
-        Renderer* renderer = director->getRenderer();
-        const bool ok = renderer && renderer->saveJpeg(path);
+        bool ok = false;
+        if (Renderer* renderer = director->getRenderer()) {
+            // The frame just drawn, drawn once more where it can be read.
+            const Image frame = renderer->drawOffscreen([director] { director->drawScene(); });
+            ok = !frame.empty() && writeImageFile(frame, path, ImageCodec::Format::Jpeg);
+        }
         EventLog::record("capture", {{"ok", Value(ok)}, {"path", Value(path)}});
         if (!callback) return;
         // The caller hears of it on the main thread's next turn, never from

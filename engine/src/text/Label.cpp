@@ -5,9 +5,9 @@
 
 #include "engine/EngineContext.h"
 #include "engine/Files.h"
-#include "engine/Renderer.h"
-#include "engine/Texture.h"
 #include "engine/platform/FontFace.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
 #include "engine/text/FontCache.h"
 #include "text/LineFitter.h"
 
@@ -55,9 +55,7 @@ int widestLine(FontFace& face, const std::vector<std::string>& lines) {
 
 Label::Label() { setAnchorPoint(Vec2(0.5f, 0.5f)); }
 
-Label::~Label() {
-    if (m_cache) m_cache->release();
-}
+Label::~Label() = default;
 
 Label* Label::create(const std::string& text, const std::string& fontFile, float fontSize, const Size& box,
                      TextHAlignment hAlign, TextVAlignment vAlign) {
@@ -181,8 +179,7 @@ void Label::relayout() {
 }
 
 void Label::renderTexture() {
-    if (m_cache) m_cache->release();
-    m_cache = nullptr;
+    m_cache.reset();
     FontCache& fonts = EngineContext::current().fonts();
     FontFace* face = fonts.face(m_fontPath, m_drawnPixels, 0);
     if (!face) return;
@@ -234,8 +231,7 @@ void Label::renderTexture() {
             }
         }
     }
-    m_cache = Texture::createFromRgba(pixels.data(), w, h);
-    if (m_cache) m_cache->retain();
+    m_cache = Texture::fromImage(Image{w, h, std::move(pixels)});
 }
 
 void Label::draw(Renderer& renderer, const Transform& nodeToWorld) {
@@ -249,8 +245,8 @@ void Label::draw(Renderer& renderer, const Transform& nodeToWorld) {
     // One texture pixel per scene unit. The text is the box, or taller when
     // it spills, and then stands as the vertical alignment says; the texture
     // holds its rows from m_textureTop down.
-    const float w = static_cast<float>(m_cache->getPixelsWide());
-    const float h = static_cast<float>(m_cache->getPixelsHigh());
+    const float w = static_cast<float>(m_cache->width());
+    const float h = static_cast<float>(m_cache->height());
     const float fullH = static_cast<float>(m_fullTextHeight);
     float y1 = size.height;
     if (fullH > std::ceil(size.height)) {
@@ -263,7 +259,7 @@ void Label::draw(Renderer& renderer, const Transform& nodeToWorld) {
                              nodeToWorld.apply({0, y1})};
     if (!renderer.isVisible(boundingBox(corners))) return;
     static const Vec2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-    renderer.drawTexturedQuad(m_cache, corners, uvs, Color4(getColor(), getOpacity()));
+    renderer.drawTexturedQuad(*m_cache, corners, uvs, Color4(getColor(), getOpacity()));
 }
 
 }  // namespace engine

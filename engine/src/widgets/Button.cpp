@@ -1,10 +1,11 @@
 #include "engine/widgets/Button.h"
 
 #include "engine/Director.h"
-#include "engine/text/Label.h"
-#include "engine/Sprite.h"
 #include "engine/Touch.h"
 #include "engine/TouchDispatcher.h"
+#include "engine/render/NineSliceSprite.h"
+#include "engine/render/Sprite.h"
+#include "engine/text/Label.h"
 #include "widgets/WidgetGeometry.h"
 
 namespace engine {
@@ -46,7 +47,7 @@ void Button::setImage(const std::string& image) {
     if (m_nineSlice) {
         m_slice = NineSliceSprite::create(image);
         addChild(m_slice, 0);
-        imageSize = m_slice->getOriginalSize();
+        imageSize = m_slice->getImageSize();
     } else {
         m_sprite = Sprite::create(image);
         addChild(m_sprite, 0);

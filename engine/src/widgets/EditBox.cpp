@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "engine/Director.h"
-#include "engine/text/Label.h"
-#include "engine/Renderer.h"
 #include "engine/Scheduler.h"
-#include "engine/Sprite.h"
 #include "engine/TextInput.h"
 #include "engine/Touch.h"
 #include "engine/TouchDispatcher.h"
+#include "engine/render/NineSliceSprite.h"
+#include "engine/render/Renderer.h"
+#include "engine/text/Label.h"
 #include "engine/widgets/EditBoxDelegate.h"
 #include "widgets/WidgetGeometry.h"
 

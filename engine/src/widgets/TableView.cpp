@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "engine/Director.h"
-#include "engine/Renderer.h"
 #include "engine/Scheduler.h"
 #include "engine/Touch.h"
 #include "engine/TouchDispatcher.h"
+#include "engine/render/Renderer.h"
 #include "engine/widgets/TableViewCell.h"
 #include "engine/widgets/TableViewDataSource.h"
 #include "engine/widgets/TableViewDelegate.h"

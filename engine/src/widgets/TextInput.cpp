@@ -5,6 +5,7 @@
 #include "engine/Director.h"
 #include "engine/Touch.h"
 #include "engine/TouchDispatcher.h"
+#include "engine/platform/TextInputHost.h"
 #include "engine/widgets/EditBox.h"
 #include "widgets/WidgetGeometry.h"
 
@@ -62,7 +63,7 @@ TextInput::~TextInput() {
     if (!m_touchWatch) return;
     // The dispatcher may outlive us and keep the listener: it must do nothing more.
     m_touchWatch->setEnabled(false);
-    m_touchWatch->release();
+    m_touchWatch.reset();
 }
 
 void TextInput::focus(EditBox* box) {
@@ -73,10 +74,10 @@ void TextInput::focus(EditBox* box) {
     box->setFocused(true);
     box->setModeMark(modeMark(m_romaji));
     watchTouches(true);
-    if (m_backend) {
+    if (m_host) {
         const Rect r = box->getNodeToWorldTransform().applyToRect(Rect(Vec2(), box->getContentSize()));
         const float winH = Director::getInstance()->getWinSize().height;
-        m_backend->start(static_cast<int>(std::lround(r.minX())), static_cast<int>(std::lround(winH - r.maxY())),
+        m_host->start(static_cast<int>(std::lround(r.minX())), static_cast<int>(std::lround(winH - r.maxY())),
                          static_cast<int>(std::lround(r.size.width)), static_cast<int>(std::lround(r.size.height)));
     }
 }
@@ -91,7 +92,7 @@ void TextInput::unfocus(EditBox* box) {
     box->setComposition("");
     box->setModeMark("");
     watchTouches(false);
-    if (m_backend) m_backend->stop();
+    if (m_host) m_host->stop();
 }
 
 void TextInput::commitPendingRomaji() {
@@ -150,7 +151,8 @@ void TextInput::pressKey(Key key) {
     case Key::Paste: {
         if (!box) return;
         commitPendingRomaji();
-        const std::string line = pastableLine(m_clipboard);
+        // Without a host there is no clipboard to paste from.
+        const std::string line = pastableLine(m_host ? m_host->clipboardText() : std::string());
         if (m_focused == box && !line.empty()) box->insertText(line);
         break;
     }
@@ -171,7 +173,6 @@ void TextInput::watchTouches(bool on) {
     TouchDispatcher* dispatcher = Director::getInstance()->getTouchDispatcher();
     if (!m_touchWatch) {
         m_touchWatch = TouchListener::create();
-        m_touchWatch->retain();
         m_touchWatch->setSwallowTouches(false);
         m_touchWatch->onBegan = [](Touch*, TouchEvent*) {
             if (TextInput* input = Director::getInstance()->getTextInput()) input->commitPendingRomaji();

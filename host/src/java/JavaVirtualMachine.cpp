@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <iostream>
+#include <mutex>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define SOLOCHAIN_LEAK_CHECKED 1
@@ -25,12 +26,14 @@ using CreateJavaVm = jint(JNICALL*)(JavaVM**, void**, void*);
 
 bool s_created = false;
 std::function<void(const std::string&)> s_output;
+std::mutex s_outputMutex;  // the JVM's own threads print too
 
 jint JNICALL printHook(FILE*, const char* format, va_list args) {
     char buffer[2048];
     const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
     if (n <= 0) return n;
     const std::string text(buffer, static_cast<size_t>(n) < sizeof buffer ? static_cast<size_t>(n) : sizeof buffer - 1);
+    std::lock_guard<std::mutex> lock(s_outputMutex);
     if (s_output)
         s_output(text);
     else

@@ -1,24 +1,26 @@
 #pragma once
+#include <memory>
+
 #include "engine/actions/TimedAction.h"
 
 namespace engine {
 
 class Animation;
-class Object;
+class SpriteFrame;
 
 // Shows the frames of an animation on a Sprite target, one after the other.
 class Animate : public TimedAction {
 public:
-    static Animate* create(Animation* animation);
+    static Animate* create(std::shared_ptr<Animation> animation);
     ~Animate() override;
     void start(Node* target) override;
     void applyProgress(float t) override;
     void stop() override;
-    Animation* getAnimation() const { return m_animation; }
+    const std::shared_ptr<Animation>& getAnimation() const { return m_animation; }
 
 private:
-    Animation* m_animation = nullptr;
-    Object* m_originalFrame = nullptr;  // SpriteFrame, retained
+    std::shared_ptr<Animation> m_animation;
+    std::shared_ptr<SpriteFrame> m_originalFrame;  // what the sprite showed before
     int m_shown = -1;
 };
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -68,7 +69,7 @@ private:
     float m_fitWidth = 0, m_smallestFontSize = 0;
     int m_drawnPixels = 0;  // font size of the lines, in whole pixels
     std::vector<std::string> m_lines;
-    Texture* m_cache = nullptr;  // rendered text, until text or look changes
+    std::shared_ptr<Texture> m_cache;  // rendered text, until text or look changes
     int m_textureTop = 0;        // row of the whole text where the texture begins
     int m_fullTextHeight = 0;    // rows of the whole text, box included
     bool m_cacheDirty = true;

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 
 #include "engine/Node.h"
@@ -83,7 +84,7 @@ private:
     NineSliceSprite* m_background = nullptr;
     Label* m_label = nullptr;
     Label* m_markLabel = nullptr;
-    TouchListener* m_listener = nullptr;
+    std::shared_ptr<TouchListener> m_listener;
     Label* m_measure = nullptr;  // retained, outside the tree: measures text
     // The composition's underline and the caret, in node space.
     float m_underlineX0 = 0, m_underlineX1 = 0, m_underlineY = 0;

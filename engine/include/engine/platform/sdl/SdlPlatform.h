@@ -7,6 +7,8 @@ namespace engine {
 
 class AudioDevice;
 class HttpTransport;
+class Storage;
+class UrlOpener;
 
 namespace sdl {
 
@@ -16,9 +18,14 @@ namespace sdl {
 std::unique_ptr<AudioDevice> openAudioDevice();
 // libcurl on a worker thread of its own.
 std::unique_ptr<HttpTransport> makeHttpTransport();
-// Every piece of the desktop: SDL_ttf fonts, ICU line breaks, libcurl, and
-// SDL_mixer when withSound (else the silent stand-in).
-Platform desktopPlatform(bool withSound);
+// The writable folders of the XDG base directory rules.
+std::unique_ptr<Storage> makeStorage();
+// The desktop's browser, through SDL_OpenURL.
+std::unique_ptr<UrlOpener> makeUrlOpener();
+// Every piece of the desktop: SDL_ttf fonts, ICU line breaks, libcurl; with
+// a window also SDL_mixer and the browser (without one, the silent
+// stand-in, and addresses are only recorded).
+Platform desktopPlatform(bool withWindow);
 
 }  // namespace sdl
 }  // namespace engine

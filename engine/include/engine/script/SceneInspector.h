@@ -4,8 +4,8 @@
 #include <vector>
 
 namespace engine {
+
 class Node;
-}
 
 // Looks at what the director shows: the running scene, then the overlay
 // above it.
@@ -13,14 +13,15 @@ namespace inspect {
 
 // Nodes that can be seen (visible with all their ancestors), in the order
 // they are drawn: the last one is the front-most.
-std::vector<engine::Node*> visibleNodesInDrawOrder();
+std::vector<Node*> visibleNodesInDrawOrder();
 // The front-most visible node for which match is true, or null.
-engine::Node* frontMost(const std::function<bool(engine::Node*)>& match);
+Node* frontMost(const std::function<bool(Node*)>& match);
 // The centre of a node's content rectangle in world coordinates.
-void worldCentre(const engine::Node* node, float& x, float& y);
+void worldCentre(const Node* node, float& x, float& y);
 // The tree as JSON: {"scene": node, "overlay": node}, each node with type,
 // tag, z, x, y (world position of its anchor point), width, height,
 // visible, opacity, text (for nodes that show text), image and children.
 std::string dumpJson();
 
 }  // namespace inspect
+}  // namespace engine

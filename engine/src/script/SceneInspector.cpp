@@ -1,4 +1,4 @@
-#include "SceneInspector.h"
+#include "engine/script/SceneInspector.h"
 
 #include <cmath>
 #include <cstdio>
@@ -7,20 +7,21 @@
 #include "engine/core/JsonWriter.h"
 #include "engine/Node.h"
 
+namespace engine {
 namespace inspect {
 
 namespace {
 
-std::vector<engine::Node*> roots() {
-    std::vector<engine::Node*> out;
-    engine::Director* d = engine::Director::getInstance();
+std::vector<Node*> roots() {
+    std::vector<Node*> out;
+    Director* d = Director::getInstance();
     if (d->getRunningScene()) out.push_back(d->getRunningScene());
     out.push_back(d->getOverlay());
     return out;
 }
 
 // Same order as drawing: children below zero, the node, the rest.
-void collect(engine::Node* node, std::vector<engine::Node*>& out) {
+void collect(Node* node, std::vector<Node*>& out) {
     if (!node->isVisible()) return;
     const auto& children = node->getChildren();
     size_t i = 0;
@@ -37,9 +38,9 @@ std::string number(float v) {
     return buf;
 }
 
-void dumpNode(const engine::Node* n, engine::JsonWriter& out) {
-    const engine::Node* parent = n->getParent();
-    const engine::Vec2 pos = parent ? parent->convertToWorldSpace(n->getPosition()) : n->getPosition();
+void dumpNode(const Node* n, JsonWriter& out) {
+    const Node* parent = n->getParent();
+    const Vec2 pos = parent ? parent->convertToWorldSpace(n->getPosition()) : n->getPosition();
     out.beginObject();
     out.key("type");
     out.string(n->getTypeName());
@@ -70,36 +71,36 @@ void dumpNode(const engine::Node* n, engine::JsonWriter& out) {
     }
     out.key("children");
     out.beginArray();
-    for (const engine::Node* c : n->getChildren()) dumpNode(c, out);
+    for (const Node* c : n->getChildren()) dumpNode(c, out);
     out.endArray();
     out.endObject();
 }
 
 }  // namespace
 
-std::vector<engine::Node*> visibleNodesInDrawOrder() {
-    std::vector<engine::Node*> out;
-    for (engine::Node* r : roots()) collect(r, out);
+std::vector<Node*> visibleNodesInDrawOrder() {
+    std::vector<Node*> out;
+    for (Node* r : roots()) collect(r, out);
     return out;
 }
 
-engine::Node* frontMost(const std::function<bool(engine::Node*)>& match) {
+Node* frontMost(const std::function<bool(Node*)>& match) {
     const auto nodes = visibleNodesInDrawOrder();
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
         if (match(*it)) return *it;
     return nullptr;
 }
 
-void worldCentre(const engine::Node* node, float& x, float& y) {
-    const engine::Size& s = node->getContentSize();
-    const engine::Vec2 c = node->convertToWorldSpace(engine::Vec2(s.width / 2, s.height / 2));
+void worldCentre(const Node* node, float& x, float& y) {
+    const Size& s = node->getContentSize();
+    const Vec2 c = node->convertToWorldSpace(Vec2(s.width / 2, s.height / 2));
     x = c.x;
     y = c.y;
 }
 
 std::string dumpJson() {
-    engine::Director* d = engine::Director::getInstance();
-    engine::JsonWriter out;
+    Director* d = Director::getInstance();
+    JsonWriter out;
     out.beginObject();
     out.key("scene");
     if (d->getRunningScene())
@@ -113,3 +114,4 @@ std::string dumpJson() {
 }
 
 }  // namespace inspect
+}  // namespace engine

@@ -1,0 +1,14 @@
+#include "engine/render/ImageFile.h"
+
+#include "engine/EngineContext.h"
+#include "engine/Files.h"
+#include "engine/render/Image.h"
+
+namespace engine {
+
+bool writeImageFile(const Image& image, const std::string& path, ImageCodec::Format format, int quality) {
+    const std::string bytes = EngineContext::current().images().encode(image, format, quality);
+    return !bytes.empty() && Files::getInstance()->writeDataToFile(bytes, path);
+}
+
+}  // namespace engine
