@@ -24,6 +24,7 @@ constexpr int kW = 40, kH = 30;
 class WindowDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
         window = SDL_CreateWindow("test", 0, 0, kW, kH, SDL_WINDOW_HIDDEN);
         ASSERT_NE(window, nullptr) << SDL_GetError();
