@@ -13,6 +13,7 @@
 #include "engine/TextInput.h"
 #include "engine/TouchDispatcher.h"
 #include "engine/View.h"
+#include "engine/platform/TextInputHost.h"
 #include "engine/platform/sdl/SdlGraphicsDevice.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/render/Renderer.h"
@@ -30,7 +31,8 @@ struct PixelScale {
     }
 };
 
-class SdlTextInput : public engine::TextInput::Backend {
+// Text input through SDL, whose rectangles are in window points.
+class SdlTextInput : public engine::TextInputHost {
 public:
     explicit SdlTextInput(const PixelScale& scale) : m_scale(scale) {}
     void start(int x, int y, int w, int h) override {
@@ -42,6 +44,12 @@ public:
         SDL_StartTextInput();
     }
     void stop() override { SDL_StopTextInput(); }
+    std::string clipboardText() override {
+        char* clip = SDL_GetClipboardText();
+        std::string text = clip ? clip : "";
+        SDL_free(clip);
+        return text;
+    }
 
 private:
     const PixelScale& m_scale;
@@ -68,14 +76,14 @@ void enterBackground() {
     if (engine::Application* app = engine::Application::getInstance())
         app->enterBackground();
     else
-        engine::Director::getInstance()->stopAnimation();
+        engine::Director::getInstance()->stopFrameLoop();
 }
 
 void enterForeground() {
     if (engine::Application* app = engine::Application::getInstance())
         app->enterForeground();
     else
-        engine::Director::getInstance()->startAnimation();
+        engine::Director::getInstance()->startFrameLoop();
 }
 
 }  // namespace
@@ -122,7 +130,7 @@ int WindowRunner::run(const std::function<void()>& start) {
     scale.update(window, *renderer);
     engine::View view(m_config.applicationName,
                       engine::Size(static_cast<float>(renderer->width()), static_cast<float>(renderer->height())));
-    SdlTextInput textBackend(scale);
+    SdlTextInput textHost(scale);
 
     engine::Platform platform = engine::sdl::desktopPlatform(true);
     KeywordServiceLauncher::guardLookups(platform);
@@ -132,7 +140,7 @@ int WindowRunner::run(const std::function<void()>& start) {
     director->setDrawPolicy(engine::Director::DrawPolicy::WhenChanged);
     director->setView(&view);
     director->setRenderer(renderer.get());
-    director->getTextInput()->setBackend(&textBackend);
+    director->getTextInput()->setHost(&textHost);
     prepareEngine(m_options);
     start();
 
@@ -152,7 +160,7 @@ int WindowRunner::run(const std::function<void()>& start) {
     while (running) {
         SDL_Event e;
         // While minimised or stopped nothing is drawn: sleep until something happens.
-        const bool idle = minimised || !director->isAnimating();
+        const bool idle = minimised || !director->isFrameLoopRunning();
         bool got = idle ? SDL_WaitEventTimeout(&e, 100) : SDL_PollEvent(&e);
         while (got) {
             // Input may change what is shown; other events cost one drawn frame at most.
@@ -214,9 +222,7 @@ int WindowRunner::run(const std::function<void()>& start) {
                     } else if (key == SDLK_BACKSPACE) {
                         input->pressKey(engine::TextInput::Key::Backspace);
                     } else if (key == SDLK_v && ctrl && !e.key.repeat) {
-                        char* clip = SDL_GetClipboardText();
-                        input->setClipboardText(clip ? clip : "");
-                        SDL_free(clip);
+                        // The host gives the clipboard's text.
                         input->pressKey(engine::TextInput::Key::Paste);
                     } else if (key == SDLK_F2 && !e.key.repeat) {
                         input->pressKey(engine::TextInput::Key::ToggleRomaji);
@@ -229,7 +235,7 @@ int WindowRunner::run(const std::function<void()>& start) {
             got = SDL_PollEvent(&e);
         }
         if (!running) break;
-        if (minimised || !director->isAnimating()) {
+        if (minimised || !director->isFrameLoopRunning()) {
             last = SDL_GetPerformanceCounter();  // a stop is not time that passed in the game
             continue;
         }
@@ -245,7 +251,7 @@ int WindowRunner::run(const std::function<void()>& start) {
         if (spent < frameTime) SDL_Delay(static_cast<Uint32>((frameTime - spent) * 1000));
     }
 
-    director->getTextInput()->setBackend(nullptr);
+    director->getTextInput()->setHost(nullptr);
     context.reset();
     renderer.reset();
     SDL_DestroyWindow(window);

@@ -6,6 +6,7 @@
 #include "HeadlessRunner.h"
 #include "KeywordServiceLauncher.h"
 #include "WindowRunner.h"
+#include "engine/Device.h"
 
 int main(int argc, char** argv) {
     Options options;
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
         std::cout << usageText();
         return 0;
     }
+    engine::Log::setVerbose(options.verbose);
     // Started first, while this process has one thread, so that it has
     // loaded by the first lookup; asked again before each lookup; stopped
     // when main returns.
