@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "KeywordServiceLauncher.h"
 #include "engine/Application.h"
 #include "engine/Device.h"
 #include "engine/Director.h"
@@ -131,7 +132,9 @@ int WindowRunner::run(const std::function<void()>& start) {
                       engine::Size(static_cast<float>(renderer->width()), static_cast<float>(renderer->height())));
     SdlTextInput textHost(scale);
 
-    auto context = std::make_unique<engine::EngineContext>(m_config, engine::sdl::desktopPlatform(true));
+    engine::Platform platform = engine::sdl::desktopPlatform(true);
+    KeywordServiceLauncher::guardLookups(platform);
+    auto context = std::make_unique<engine::EngineContext>(m_config, std::move(platform));
     engine::Director* director = engine::Director::getInstance();
     // A frame in which nothing can have changed is neither drawn nor presented.
     director->setDrawPolicy(engine::Director::DrawPolicy::WhenChanged);

@@ -91,7 +91,7 @@ void openBetweenOrnaments(Node* parent, Button* button, const char* ornamentImag
     left->runAction(MoveTo::create(0.15f, Vec2(centre.x - halfWidth, centre.y)));
 
     Sprite* right = Sprite::create(ornamentImage);
-    right->setFlippedX(true);
+    right->setMirroredX(true);
     right->setAnchorPoint(Vec2(1, 0.5f));
     right->setPosition(centre.x + ornamentWidth, centre.y);
     parent->addChild(right, 1);

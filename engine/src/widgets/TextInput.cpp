@@ -19,13 +19,40 @@ constexpr int kTouchWatchPriority = -1000;
 
 const char* modeMark(bool romaji) { return romaji ? "あ" : "A"; }
 
-// A one-line field takes the clipboard's first line, without control characters.
+// Blank as the eye sees it at either end of a pasted word: ASCII white space
+// and the ideographic space U+3000. Returns the length of the blank at pos.
+size_t blankAt(const std::string& s, size_t pos) {
+    static const std::string kIdeographicSpace = "\xE3\x80\x80";
+    const unsigned char c = static_cast<unsigned char>(s[pos]);
+    if (c == ' ' || (c >= '\t' && c <= '\r')) return 1;
+    return s.compare(pos, kIdeographicSpace.size(), kIdeographicSpace) == 0 ? kIdeographicSpace.size() : 0;
+}
+
+// A one-line field takes the clipboard's first line that is not blank,
+// without control characters and without the blanks at its ends, which
+// would make a word that looks right but is not found.
 std::string pastableLine(const std::string& clip) {
+    size_t begin = 0;
+    while (begin < clip.size()) {
+        const size_t n = blankAt(clip, begin);
+        if (n == 0) break;
+        begin += n;
+    }
     std::string out;
-    for (unsigned char c : clip) {
+    for (size_t i = begin; i < clip.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(clip[i]);
         if (c == '\n' || c == '\r') break;
         if (c < 0x20 || c == 0x7f) continue;
         out.push_back(static_cast<char>(c));
+    }
+    while (!out.empty()) {
+        if (out.back() == ' ') {
+            out.pop_back();
+        } else if (out.size() >= 3 && blankAt(out, out.size() - 3) == 3) {
+            out.resize(out.size() - 3);
+        } else {
+            break;
+        }
     }
     return out;
 }
@@ -44,7 +71,7 @@ void TextInput::focus(EditBox* box) {
     if (m_focused && m_focused != box) m_focused->endEditing();
     if (m_focused != box) m_composer.clear();
     m_focused = box;
-    box->m_focused = true;
+    box->setFocused(true);
     box->setModeMark(modeMark(m_romaji));
     watchTouches(true);
     if (m_host) {
@@ -61,7 +88,7 @@ void TextInput::unfocus(EditBox* box) {
     commitPendingRomaji();
     if (m_focused != box) return;  // the box's delegate moved the focus
     m_focused = nullptr;
-    box->m_focused = false;
+    box->setFocused(false);
     box->setComposition("");
     box->setModeMark("");
     watchTouches(false);
