@@ -19,16 +19,23 @@ public:
 
     // Runs work on a new thread, detached at once.
     void startDetached(std::function<void()> work);
-    // Blocks until no worker runs, or for at most seconds of real time;
-    // false when workers were still running then.
+    // The same for work that hands nothing over to the main thread (it only
+    // prepares what the main thread waits for itself when it needs it, such
+    // as an image's pixels): waitForAll does not wait for it, the destructor
+    // does.
+    void startQuietly(std::function<void()> work);
+    // Blocks until no worker started with startDetached runs, or for at most
+    // seconds of real time; false when workers were still running then.
     bool waitForAll(double seconds = 60);
     std::size_t running() const;
 
 private:
-    void finished();
+    void start(std::function<void()> work, bool quiet);
+    void finished(bool quiet);
     mutable std::mutex m_mutex;
     std::condition_variable m_idle;
     std::size_t m_running = 0;
+    std::size_t m_quiet = 0;
 };
 
 }  // namespace engine
