@@ -31,6 +31,7 @@
 #include "engine/TouchDispatcher.h"
 #include "engine/View.h"
 #include "engine/render/Renderer.h"
+#include "engine/script/SceneInspector.h"
 #include "engine/script/ScriptPlayer.h"
 
 namespace {
@@ -243,6 +244,14 @@ EMSCRIPTEN_KEEPALIVE void solochain_set_foreground(int foreground) {
     } else {
         director->stopAnimation();
     }
+}
+
+// The scene tree as the script's dump writes it, for the browser tests of
+// play; valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* solochain_scene_json() {
+    static std::string json;
+    json = s_run ? engine::inspect::dumpJson() : std::string("null");
+    return json.c_str();
 }
 
 }  // extern "C"
