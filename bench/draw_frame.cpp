@@ -1,6 +1,7 @@
 // One headless frame of a busy scene (500 sprites, 50 labels) through the
-// engine, against SDL drawing the same quads itself. The ratio of the two
-// is the engine's overhead per frame.
+// engine, against SDL's software renderer drawing the same quads itself with
+// SDL_RenderGeometry: the same pixels, so the ratio of the two is what the
+// engine's scene walk costs and what its own rectangle drawing saves.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>

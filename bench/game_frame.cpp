@@ -1,11 +1,15 @@
 // The cost of one frame of a game with a long history (1,000 words) against a
 // short one (10): an idle frame, and a frame in which a word is accepted (the
-// list reloads and scrolls). The ratios are printed last.
+// list reloads and scrolls). And a drawn game frame against the least a frame
+// of that size can cost: one full-screen opaque texture copy by SDL's software
+// renderer. The ratios are printed last.
+#include <SDL.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "BenchSupport.h"
 #include "app/GameApplication.h"
@@ -90,11 +94,35 @@ void acceptWordFrame(benchmark::State& state) {
 }
 BENCHMARK(acceptWordFrame)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(30);
 
+// What SDL's software renderer needs at the least to put a frame of the
+// game's size together: one opaque texture the size of the screen, copied
+// without blending; as many copies per iteration as idleFrame draws frames.
+void opaqueCopy(benchmark::State& state) {
+    const int w = static_cast<int>(bench::kWinW), h = static_cast<int>(bench::kWinH);
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    SDL_Texture* picture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+    std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = i % 4 == 3 ? 255 : static_cast<uint8_t>(i * 7);
+    SDL_UpdateTexture(picture, nullptr, pixels.data(), w * 4);
+    SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_NONE);
+    for (auto _ : state)
+        for (int i = 0; i < kFrames; ++i) {
+            SDL_RenderCopy(renderer, picture, nullptr, nullptr);
+            SDL_RenderPresent(renderer);
+        }
+    SDL_DestroyTexture(picture);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
+}
+BENCHMARK(opaqueCopy)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
     bench::RatioReporter reporter({
         {"idleFrame, 1000 words / 10 words", "idleFrame/1000", "idleFrame/10"},
+        {"a game frame of 10 words / one full-screen opaque copy", "idleFrame/10", "opaqueCopy"},
         {"acceptWordFrame, 1000 words / 10 words", "acceptWordFrame/1000/iterations:30",
          "acceptWordFrame/10/iterations:30"},
     });

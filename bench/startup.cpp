@@ -1,8 +1,13 @@
-// Start-up as the player waits for it: the application object's launch, the
-// splash while its worker preloads the sound effects, until the first frame
-// of the title scene has been drawn. Headless, at 640 x 1136, frames drawn
-// back to back as fast as they go. The baseline is one frame of an empty
-// white scene; the ratio of the two is printed last, with the start-up time.
+// Start-up as the player waits for it: the engine context and the drawing
+// surface, the application object's launch, the splash while its worker
+// preloads the sound effects, until the first frame of the title scene has
+// been drawn. Headless, at 640 x 1136, frames drawn back to back as fast as
+// they go. The baseline is an empty SDL program that presents one frame of
+// that size (video started, a window and its renderer made, one clear and
+// present, all closed again); the ratio of the two is printed last, with the
+// start-up time.
+#include <SDL.h>
+
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -11,14 +16,9 @@
 #include "../tests/TestSupport.h"
 #include "BenchSupport.h"
 #include "app/GameApplication.h"
-#include "app/LocalizedString.h"
 #include "engine/Device.h"
 #include "engine/Director.h"
 #include "engine/Node.h"
-#include "engine/ads/Ads.h"
-#include "engine/render/SpriteFrameCache.h"
-#include "engine/render/TextureCache.h"
-#include "platform/AdManager.h"
 
 namespace {
 
@@ -34,24 +34,39 @@ bool titleIsRunning() {
            std::string(scene->getChildren().front()->getTypeName()) == "TitleScene";
 }
 
-void emptyWhiteFrame(benchmark::State& state) {
-    testsupport::HeadlessEngine engine(kWinW, kWinH);
-    engine::Scene* scene = engine::Scene::create();
-    scene->addChild(engine::ColorLayer::create(engine::Color4(255, 255, 255, 255)));
-    engine::Director::getInstance()->runWithScene(scene);
-    engine.frame();
-    for (auto _ : state) engine.frame();
+void emptySdlProgram(benchmark::State& state) {
+    // Headless like the start-up it is compared with, unless told otherwise.
+    if (!SDL_getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    for (auto _ : state) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            state.SkipWithError(SDL_GetError());
+            break;
+        }
+        SDL_Window* window = SDL_CreateWindow("empty", 0, 0, static_cast<int>(kWinW), static_cast<int>(kWinH),
+                                              SDL_WINDOW_HIDDEN);
+        SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+        if (renderer) {
+            SDL_SetRenderDrawColor(renderer, 255, 255, 255, 255);
+            SDL_RenderClear(renderer);
+            SDL_RenderPresent(renderer);
+            SDL_DestroyRenderer(renderer);
+        }
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (!renderer) {
+            state.SkipWithError("no window or renderer");
+            break;
+        }
+    }
 }
-BENCHMARK(emptyWhiteFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(emptySdlProgram)->Unit(benchmark::kMillisecond);
 
 void startupToTitle(benchmark::State& state) {
     long frames = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         {
             testsupport::HeadlessEngine engine(kWinW, kWinH);
             engine::Device::setLanguage(engine::Language::Japanese);
-            state.ResumeTiming();
 
             const auto giveUp = std::chrono::steady_clock::now() + kGiveUp;
             GameApplication app;
@@ -68,7 +83,7 @@ void startupToTitle(benchmark::State& state) {
                 titled = titleIsRunning();
             }
 
-            state.PauseTiming();
+            state.PauseTiming();  // the teardown is not start-up
             if (!titled) {
                 state.SkipWithError("the title scene never came");
                 break;
@@ -76,7 +91,6 @@ void startupToTitle(benchmark::State& state) {
         }
         state.ResumeTiming();
     }
-    engine::Device::setLanguage(engine::Language::English);
     state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(startupToTitle)->Unit(benchmark::kMillisecond)->Iterations(20);
@@ -85,8 +99,8 @@ BENCHMARK(startupToTitle)->Unit(benchmark::kMillisecond)->Iterations(20);
 class StartupReporter : public bench::RatioReporter {
 public:
     StartupReporter()
-        : RatioReporter({{"start-up to the first title frame / one empty white frame",
-                          "startupToTitle/iterations:20", "emptyWhiteFrame"}}) {}
+        : RatioReporter({{"start-up to the first title frame / an empty SDL program presenting one frame",
+                          "startupToTitle/iterations:20", "emptySdlProgram"}}) {}
     void Finalize() override {
         RatioReporter::Finalize();
         const auto startup = m_perIteration.find("startupToTitle/iterations:20");

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "KeywordServiceLauncher.h"
 #include "engine/Application.h"
 #include "engine/Device.h"
 #include "engine/Director.h"
@@ -12,6 +13,7 @@
 #include "engine/TextInput.h"
 #include "engine/TouchDispatcher.h"
 #include "engine/View.h"
+#include "engine/platform/TextInputHost.h"
 #include "engine/platform/sdl/SdlGraphicsDevice.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/render/Renderer.h"
@@ -29,7 +31,8 @@ struct PixelScale {
     }
 };
 
-class SdlTextInput : public engine::TextInput::Backend {
+// Text input through SDL, whose rectangles are in window points.
+class SdlTextInput : public engine::TextInputHost {
 public:
     explicit SdlTextInput(const PixelScale& scale) : m_scale(scale) {}
     void start(int x, int y, int w, int h) override {
@@ -41,6 +44,12 @@ public:
         SDL_StartTextInput();
     }
     void stop() override { SDL_StopTextInput(); }
+    std::string clipboardText() override {
+        char* clip = SDL_GetClipboardText();
+        std::string text = clip ? clip : "";
+        SDL_free(clip);
+        return text;
+    }
 
 private:
     const PixelScale& m_scale;
@@ -67,14 +76,14 @@ void enterBackground() {
     if (engine::Application* app = engine::Application::getInstance())
         app->enterBackground();
     else
-        engine::Director::getInstance()->stopAnimation();
+        engine::Director::getInstance()->stopFrameLoop();
 }
 
 void enterForeground() {
     if (engine::Application* app = engine::Application::getInstance())
         app->enterForeground();
     else
-        engine::Director::getInstance()->startAnimation();
+        engine::Director::getInstance()->startFrameLoop();
 }
 
 }  // namespace
@@ -121,15 +130,17 @@ int WindowRunner::run(const std::function<void()>& start) {
     scale.update(window, *renderer);
     engine::View view(m_config.applicationName,
                       engine::Size(static_cast<float>(renderer->width()), static_cast<float>(renderer->height())));
-    SdlTextInput textBackend(scale);
+    SdlTextInput textHost(scale);
 
-    auto context = std::make_unique<engine::EngineContext>(m_config, engine::sdl::desktopPlatform(true));
+    engine::Platform platform = engine::sdl::desktopPlatform(true);
+    KeywordServiceLauncher::guardLookups(platform);
+    auto context = std::make_unique<engine::EngineContext>(m_config, std::move(platform));
     engine::Director* director = engine::Director::getInstance();
     // A frame in which nothing can have changed is neither drawn nor presented.
     director->setDrawPolicy(engine::Director::DrawPolicy::WhenChanged);
     director->setView(&view);
     director->setRenderer(renderer.get());
-    director->getTextInput()->setBackend(&textBackend);
+    director->getTextInput()->setHost(&textHost);
     prepareEngine(m_options);
     start();
 
@@ -149,7 +160,7 @@ int WindowRunner::run(const std::function<void()>& start) {
     while (running) {
         SDL_Event e;
         // While minimised or stopped nothing is drawn: sleep until something happens.
-        const bool idle = minimised || !director->isAnimating();
+        const bool idle = minimised || !director->isFrameLoopRunning();
         bool got = idle ? SDL_WaitEventTimeout(&e, 100) : SDL_PollEvent(&e);
         while (got) {
             // Input may change what is shown; other events cost one drawn frame at most.
@@ -211,9 +222,7 @@ int WindowRunner::run(const std::function<void()>& start) {
                     } else if (key == SDLK_BACKSPACE) {
                         input->pressKey(engine::TextInput::Key::Backspace);
                     } else if (key == SDLK_v && ctrl && !e.key.repeat) {
-                        char* clip = SDL_GetClipboardText();
-                        input->setClipboardText(clip ? clip : "");
-                        SDL_free(clip);
+                        // The host gives the clipboard's text.
                         input->pressKey(engine::TextInput::Key::Paste);
                     } else if (key == SDLK_F2 && !e.key.repeat) {
                         input->pressKey(engine::TextInput::Key::ToggleRomaji);
@@ -226,7 +235,7 @@ int WindowRunner::run(const std::function<void()>& start) {
             got = SDL_PollEvent(&e);
         }
         if (!running) break;
-        if (minimised || !director->isAnimating()) {
+        if (minimised || !director->isFrameLoopRunning()) {
             last = SDL_GetPerformanceCounter();  // a stop is not time that passed in the game
             continue;
         }
@@ -242,7 +251,7 @@ int WindowRunner::run(const std::function<void()>& start) {
         if (spent < frameTime) SDL_Delay(static_cast<Uint32>((frameTime - spent) * 1000));
     }
 
-    director->getTextInput()->setBackend(nullptr);
+    director->getTextInput()->setHost(nullptr);
     context.reset();
     renderer.reset();
     SDL_DestroyWindow(window);

@@ -6,6 +6,7 @@
 #include "HeadlessRunner.h"
 #include "KeywordServiceLauncher.h"
 #include "WindowRunner.h"
+#include "engine/Device.h"
 
 int main(int argc, char** argv) {
     Options options;
@@ -18,9 +19,12 @@ int main(int argc, char** argv) {
         std::cout << usageText();
         return 0;
     }
-    // Started first, while this process has one thread, and stopped when main returns.
-    KeywordServiceLauncher keywordService;
-    keywordService.startIfNeeded(options.keywordEndpoint);
+    engine::Log::setVerbose(options.verbose);
+    // Started first, while this process has one thread, so that it has
+    // loaded by the first lookup; asked again before each lookup; stopped
+    // when main returns.
+    const auto keywordService = KeywordServiceLauncher::forGame(options.keywordEndpoint);
+    keywordService->startIfNeeded();
     // --host java: the JVM of the Java host, which goes after the runner and
     // its engine context, last of all.
     std::unique_ptr<JavaHostScope> javaHost;

@@ -23,7 +23,7 @@ std::shared_ptr<engine::Texture> g_texture;
 
 void checkFrames() {
     for (const char* name : kNames)
-        if (auto frame = engine::SpriteFrameCache::getInstance()->find(name)) FUZZ_CHECK(frame->getTexture() == g_texture);
+        if (auto frame = engine::SpriteFrameCache::getInstance()->find(name)) FUZZ_CHECK(frame->texture() == g_texture);
 }
 
 }  // namespace

@@ -19,25 +19,23 @@
 
 using namespace engine;
 
-TouchListener* makeSwallowingListener() {
-    TouchListener* listener = TouchListener::create();
+std::shared_ptr<TouchListener> makeSwallowingListener() {
+    std::shared_ptr<TouchListener> listener = TouchListener::create();
     listener->setSwallowTouches(true);
     listener->onBegan = [](Touch*, TouchEvent*) { return true; };
     return listener;
 }
 
-TouchListener* addSwallowingListener(Node* owner) {
-    TouchListener* listener = makeSwallowingListener();
-    listener->retain();
+std::shared_ptr<TouchListener> addSwallowingListener(Node* owner) {
+    std::shared_ptr<TouchListener> listener = makeSwallowingListener();
     Director::getInstance()->getTouchDispatcher()->addListenerWithSceneGraphPriority(listener, owner);
     return listener;
 }
 
-void removeListener(TouchListener*& listener) {
+void removeListener(std::shared_ptr<TouchListener>& listener) {
     if (!listener) return;
     Director::getInstance()->getTouchDispatcher()->removeListener(listener);
-    listener->release();
-    listener = nullptr;
+    listener.reset();
 }
 
 Node* addDialogPanel(Node* parent, const Vec2& position, const Size& size) {
@@ -93,7 +91,7 @@ void openBetweenOrnaments(Node* parent, Button* button, const char* ornamentImag
     left->runAction(MoveTo::create(0.15f, Vec2(centre.x - halfWidth, centre.y)));
 
     Sprite* right = Sprite::create(ornamentImage);
-    right->setFlippedX(true);
+    right->setMirroredX(true);
     right->setAnchorPoint(Vec2(1, 0.5f));
     right->setPosition(centre.x + ornamentWidth, centre.y);
     parent->addChild(right, 1);

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <functional>
 
 #include "engine/core/Geometry.h"
@@ -11,18 +12,18 @@ class TouchListener;
 
 // Pieces shared by the game's modal layers, dialog boxes and buttons.
 
-// An autoreleased listener that claims every touch that begins and swallows
-// it, so nothing behind its node sees the touch.
-engine::TouchListener* makeSwallowingListener();
+// A listener that claims every touch that begins and swallows it, so
+// nothing behind its node sees the touch.
+std::shared_ptr<engine::TouchListener> makeSwallowingListener();
 
 // Registers a swallowing listener at owner's scene-graph priority and hands
-// it back retained: the owner keeps it and gives it to removeListener when
-// it stops being modal, at the latest in its destructor.
-engine::TouchListener* addSwallowingListener(engine::Node* owner);
+// it back: the owner keeps it and gives it to removeListener when it stops
+// being modal, at the latest in its destructor.
+std::shared_ptr<engine::TouchListener> addSwallowingListener(engine::Node* owner);
 
-// Unregisters and releases a listener from addSwallowingListener and sets
-// the pointer to null; a null pointer is left as it is.
-void removeListener(engine::TouchListener*& listener);
+// Unregisters a listener from addSwallowingListener and lets go of it; an
+// empty one is left as it is.
+void removeListener(std::shared_ptr<engine::TouchListener>& listener);
 
 // The box of a dialog: a node of `size` centred at `position` in parent, with
 // the dialog frame drawn inside it. The dialog's contents go into the node,

@@ -93,9 +93,9 @@ bool GameApplication::launch() {
     return true;
 }
 
-void GameApplication::enterBackground() { engine::Director::getInstance()->stopAnimation(); }
+void GameApplication::enterBackground() { engine::Director::getInstance()->stopFrameLoop(); }
 
-void GameApplication::enterForeground() { engine::Director::getInstance()->startAnimation(); }
+void GameApplication::enterForeground() { engine::Director::getInstance()->startFrameLoop(); }
 
 void GameApplication::setMusicStatus() {
     isMusic = !isMusic;

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include "engine/Node.h"
 
 namespace engine {
@@ -23,5 +24,5 @@ protected:
 
 private:
     engine::Size boxShare;
-    engine::TouchListener* touchListener = nullptr;  // retained
+    std::shared_ptr<engine::TouchListener> touchListener;
 };

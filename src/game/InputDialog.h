@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 
 #include "engine/Node.h"
@@ -49,7 +50,7 @@ private:
     void onHatenaResponse(const engine::HttpResponse& response, const std::string& word);
 
     InputDialogDelegate* delegate = nullptr;
-    engine::TouchListener* touchListener = nullptr;
+    std::shared_ptr<engine::TouchListener> touchListener;
     engine::Node* panel = nullptr;
     engine::Label* hintLabel = nullptr;
     engine::EditBox* editBox = nullptr;

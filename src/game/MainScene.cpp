@@ -254,7 +254,7 @@ TableViewCell* MainScene::makeCell(TableView*, long idx) {
         bar->setAnchorPoint(Vec2(0, 0.5f));
         bar->setPosition(0, 0);
         bar->setColor(tint);
-        if (side.mirrored) bar->setFlippedX(true);
+        if (side.mirrored) bar->setMirroredX(true);
         group->addChild(bar, 1);
 
         label->setHorizontalAlignment(side.align);
@@ -273,7 +273,7 @@ TableViewCell* MainScene::makeCell(TableView*, long idx) {
     Node* wordGroup = addStrip(2, 0.75f * barH, wordW, wordBar, side.wordTint, wordLabel, 0.5f, 20 * s);
 
     NineSliceSprite* readingBar = NineSliceSprite::create("shiritoribar.png");
-    readingBar->setFlippedY(true);
+    readingBar->setMirroredY(true);
     Label* readingLabel = Label::create(reading, kGameFont, 18 * s);
     readingLabel->setTextColor(Color4(255, 255, 255, 255));
     const float readingW = 0.5f * cellW;

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include "engine/Node.h"
 
 namespace engine {
@@ -16,5 +17,5 @@ public:
     const char* getTypeName() const override { return "ProgressIndicator"; }
 
 private:
-    engine::TouchListener* touchListener = nullptr;  // retained
+    std::shared_ptr<engine::TouchListener> touchListener;
 };

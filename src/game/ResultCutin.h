@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 
 #include "engine/Node.h"
@@ -22,5 +23,5 @@ public:
     const char* getTypeName() const override { return "ResultCutin"; }
 
 private:
-    engine::TouchListener* touchListener = nullptr;  // retained
+    std::shared_ptr<engine::TouchListener> touchListener;
 };

@@ -37,7 +37,7 @@ bool hasArea(const Node* node) {
 // listener does not swallow, so the dialog's own listener takes the touch
 // afterwards and the dialog stays open.
 void addLink(Label* label, const std::string& address) {
-    TouchListener* link = TouchListener::create();
+    std::shared_ptr<TouchListener> link = TouchListener::create();
     link->setSwallowTouches(false);
     link->onBegan = [address](Touch* touch, TouchEvent* event) {
         const Node* target = event ? event->getCurrentTarget() : nullptr;

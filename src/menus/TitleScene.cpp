@@ -241,7 +241,7 @@ bool TitleScene::init() {
 
 void TitleScene::startPromotion(const std::vector<float>& rowX) {
     Sprite* icon = Sprite::create("icon_kuremaru.png");
-    icon->setFlippedX(true);
+    icon->setMirroredX(true);
     const float ih = icon->getContentSize().height;
     icon->setPosition(0, 0.7f * ih);
     addChild(icon, 0);

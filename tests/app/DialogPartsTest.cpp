@@ -25,15 +25,16 @@ TEST(DialogParts, SwallowingListenerBlocksWhatIsBehindUntilRemoved) {
     engine.frame();
 
     int reached = 0;
-    engine::TouchListener* counter = engine::TouchListener::create();
+    auto counter = engine::TouchListener::create();
     counter->onBegan = [&reached](engine::Touch*, engine::TouchEvent*) {
         ++reached;
         return true;
     };
     dispatcher->addListenerWithSceneGraphPriority(counter, behind);
 
-    engine::TouchListener* listener = addSwallowingListener(modal);
+    std::shared_ptr<engine::TouchListener> listener = addSwallowingListener(modal);
     ASSERT_NE(nullptr, listener);
+    const std::weak_ptr<engine::TouchListener> watch = listener;
     EXPECT_TRUE(dispatcher->hasListener(listener));
     engine.tap(10, 10);
     engine.tap(300, 900);
@@ -41,6 +42,7 @@ TEST(DialogParts, SwallowingListenerBlocksWhatIsBehindUntilRemoved) {
 
     removeListener(listener);
     EXPECT_EQ(nullptr, listener);
+    EXPECT_TRUE(watch.expired()) << "nothing holds a removed listener";
     removeListener(listener);
     engine.tap(10, 10);
     EXPECT_EQ(1, reached) << "the removed listener still swallows";

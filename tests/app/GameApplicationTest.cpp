@@ -135,9 +135,9 @@ TEST_F(Launched, SplashPreloadsTwelveEffectsThenHandsOverToTheTitle) {
 
     // Background stops the frame loop, foreground starts it.
     app.enterBackground();
-    EXPECT_FALSE(engine::Director::getInstance()->isAnimating());
+    EXPECT_FALSE(engine::Director::getInstance()->isFrameLoopRunning());
     app.enterForeground();
-    EXPECT_TRUE(engine::Director::getInstance()->isAnimating());
+    EXPECT_TRUE(engine::Director::getInstance()->isFrameLoopRunning());
 }
 
 TEST_F(Launched, TitleStartButtonIsLiveAndStartsAGame) {

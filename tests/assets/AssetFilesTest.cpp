@@ -206,8 +206,8 @@ TEST(SpriteSheet, LoadsIntoTheEngineFrameCache) {
     for (const auto& [name, side] : frames) {
         const std::shared_ptr<engine::SpriteFrame> f = cache->find(name);
         ASSERT_NE(f, nullptr) << name;
-        EXPECT_EQ(f->getRectInPixels().size.width, side) << name;
-        EXPECT_EQ(f->getRectInPixels().size.height, side) << name;
+        EXPECT_EQ(f->rect().size.width, side) << name;
+        EXPECT_EQ(f->rect().size.height, side) << name;
     }
     // Leave the process-wide caches as they were, as the game does on shutdown.
     cache->removeSheet("texture_system.plist");

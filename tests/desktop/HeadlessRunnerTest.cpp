@@ -92,7 +92,7 @@ void smallScene() {
     scene->addChild(dot);
     status->runAction(Sequence::create({Delay::create(0.4f), CallFunction::create([status] { status->setString("later"); })}));
 
-    TouchListener* l = TouchListener::create();
+    auto l = TouchListener::create();
     l->onBegan = [](Touch*, TouchEvent*) { return true; };
     l->onEnded = [status](Touch* t, TouchEvent*) {
         status->setString("tapped " + std::to_string(std::lround(t->getLocation().x)) + "," +

@@ -26,9 +26,9 @@ protected:
     }
     // The index of the sprite's frame in `frames`, -1 for another, -2 for none.
     static int shown(const Sprite* s, const std::vector<std::shared_ptr<SpriteFrame>>& frames) {
-        if (!s->getSpriteFrame()) return -2;
+        if (!s->getFrame()) return -2;
         for (size_t i = 0; i < frames.size(); ++i)
-            if (frames[i] == s->getSpriteFrame()) return static_cast<int>(i);
+            if (frames[i] == s->getFrame()) return static_cast<int>(i);
         return -1;
     }
 };
@@ -36,8 +36,8 @@ protected:
 TEST_F(AnimateTest, ShowsFramesInTurnAndRestoresTheOriginalAtTheEnd) {
     const std::vector<std::shared_ptr<SpriteFrame>> frames = {frame(10), frame(20), frame(30)};
     Sprite* sprite = Sprite::create();
-    sprite->setSpriteFrame(frame(99));
-    const std::shared_ptr<SpriteFrame> original = sprite->getSpriteFrame();
+    sprite->setFrame(frame(99));
+    const std::shared_ptr<SpriteFrame> original = sprite->getFrame();
     scene->addChild(sprite);
     sprite->runAction(Animate::create(std::make_shared<Animation>(frames, 0.1f, true)));
 
@@ -48,7 +48,7 @@ TEST_F(AnimateTest, ShowsFramesInTurnAndRestoresTheOriginalAtTheEnd) {
     }
     // Frame i from i * 0.1 s up to (i + 1) * 0.1 s; then the original (-1).
     EXPECT_EQ(seen, (std::vector<int>{0, 1, 1, 2, 2, -1, -1}));
-    EXPECT_EQ(sprite->getSpriteFrame(), original);
+    EXPECT_EQ(sprite->getFrame(), original);
     EXPECT_EQ(sprite->getNumberOfRunningActions(), 0);
 }
 

@@ -128,14 +128,14 @@ TEST(DirectorTest, StoppedFrameLoopNeitherUpdatesNorDraws) {
     bool queued = false;
     Director::getInstance()->getScheduler()->performInMainThread([&] { queued = true; });
 
-    Director::getInstance()->stopAnimation();
+    Director::getInstance()->stopFrameLoop();
     step(0.5f, 3);
     EXPECT_EQ(n->getPositionX(), 0);
     EXPECT_FALSE(queued);
     EXPECT_TRUE(drawn.empty());
     EXPECT_EQ(Director::getInstance()->getTotalTime(), 0);
 
-    Director::getInstance()->startAnimation();
+    Director::getInstance()->startFrameLoop();
     step(0.5f);
     EXPECT_NEAR(n->getPositionX(), 50, 1e-4);
     EXPECT_TRUE(queued);

@@ -44,9 +44,9 @@ TEST(EngineContextTest, TeardownReleasesScenesThenSingletonsInReverseOrder) {
     g_gone = &gone;
     {
         EngineContext context;
-        context.singleton<First>();
+        First& first = context.singleton<First>();
         context.singleton<Second>();
-        EXPECT_EQ(&context.singleton<First>(), context.findSingleton<First>()) << "made once";
+        EXPECT_EQ(&first, &context.singleton<First>()) << "made once";
         Scene* scene = Scene::create();
         scene->addChild(createAutoreleased<NotingNode>());
         Director::getInstance()->runWithScene(scene);
@@ -59,17 +59,25 @@ TEST(EngineContextTest, TeardownReleasesScenesThenSingletonsInReverseOrder) {
 }
 
 TEST(EngineContextTest, WorkersAreWaitedForBeforeTheContextGoes) {
-    auto finished = std::make_shared<std::atomic<bool>>(false);
-    {
-        EngineContext context;
-        context.workers().startDetached([finished] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            // Still there for the worker: the context has not gone yet.
-            EngineContext::current().scheduler().performInMainThread([] {});
-            finished->store(true);
-        });
+    for (bool quiet : {false, true}) {
+        auto finished = std::make_shared<std::atomic<bool>>(false);
+        {
+            EngineContext context;
+            auto work = [finished] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                // Still there for the worker: the context has not gone yet.
+                EngineContext::current().scheduler().performInMainThread([] {});
+                finished->store(true);
+            };
+            if (quiet) {
+                context.workers().startQuietly(work);
+                EXPECT_TRUE(context.workers().waitForAll(0)) << "a frame does not wait for quiet work";
+            } else {
+                context.workers().startDetached(work);
+            }
+        }
+        EXPECT_TRUE(finished->load()) << (quiet ? "quiet" : "detached");
     }
-    EXPECT_TRUE(finished->load());
 }
 
 TEST(EngineContextTest, HeadlessStepLandsWhatAWorkerHandsOverInTheNextFrame) {

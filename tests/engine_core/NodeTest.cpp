@@ -87,7 +87,7 @@ TEST(NodeTest, DestroyedNodeTakesItsListenersAndActionsWithIt) {
     int destroyed = 0;
     ProbeNode* n = ProbeNode::make("n", nullptr, &destroyed);
     scene->addChild(n);
-    TouchListener* listener = TouchListener::create();
+    auto listener = TouchListener::create();
     listener->onBegan = [](Touch*, TouchEvent*) { return true; };
     Director::getInstance()->getTouchDispatcher()->addListenerWithSceneGraphPriority(listener, n);
     n->runAction(MoveBy::create(5, Vec2(1, 1)));

@@ -20,8 +20,8 @@ protected:
     std::vector<std::string> asked;
 
     // A listener that notes each phase it gets; `claims` decides onBegan.
-    TouchListener* listen(const std::string& name, bool swallow, bool claims = true) {
-        TouchListener* l = TouchListener::create();
+    std::shared_ptr<TouchListener> listen(const std::string& name, bool swallow, bool claims = true) {
+        auto l = TouchListener::create();
         l->setSwallowTouches(swallow);
         l->onBegan = [this, name, claims](Touch*, TouchEvent*) {
             asked.push_back(name);
@@ -84,17 +84,18 @@ TEST_F(TouchDispatcherTest, ListenersOfNodesOutsideTheRunningSceneAreNotAsked) {
 TEST_F(TouchDispatcherTest, RemovingListenersAndNodesDuringDispatchIsSafe) {
     Node* back = nodeWithListener(scene, "back", 0, false);
     Node* middle = nodeWithListener(scene, "middle", 1, false);
-    TouchListener* self = listen("self-removing", false);
-    self->onBegan = [this, self](Touch*, TouchEvent*) {
+    std::shared_ptr<TouchListener> self = listen("self-removing", false);
+    // Held weakly by its own handler, or it would hold itself for ever.
+    self->onBegan = [this, weak = std::weak_ptr<TouchListener>(self)](Touch*, TouchEvent*) {
         asked.push_back("self-removing");
-        dispatcher->removeListener(self);
+        dispatcher->removeListener(weak.lock());
         return true;
     };
     Node* front = Node::create();
     scene->addChild(front, 2);
     dispatcher->addListenerWithSceneGraphPriority(self, front);
     // The top-most one destroys the middle node and removes the back node's listeners.
-    TouchListener* killer = listen("killer", false);
+    std::shared_ptr<TouchListener> killer = listen("killer", false);
     bool killed = false;
     killer->onBegan = [this, middle, back, &killed](Touch*, TouchEvent*) {
         asked.push_back("killer");
@@ -121,7 +122,7 @@ TEST_F(TouchDispatcherTest, RemovingListenersAndNodesDuringDispatchIsSafe) {
 TEST_F(TouchDispatcherTest, ClaimerFollowsItsTouchWithWorldLocations) {
     Node* n = Node::create();
     scene->addChild(n);
-    TouchListener* l = TouchListener::create();
+    auto l = TouchListener::create();
     std::vector<Vec2> seen;
     Vec2 start;
     Node* target = nullptr;

@@ -7,10 +7,13 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
+#include <utility>
 
 #include "DrawHelpers.h"
 #include "engine/render/NineSliceSprite.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/SpriteFrame.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 
@@ -50,8 +53,8 @@ TEST(SpriteDraw, MirroringSwapsTheImageOnTheSoftwareRenderer) {
             engine::Sprite* s = engine::Sprite::createFromTexture(quadrants());
             s->setPosition(50, 50);
             s->setScale(scale);
-            s->setFlippedX(c.flipX);
-            s->setFlippedY(c.flipY);
+            s->setMirroredX(c.flipX);
+            s->setMirroredY(c.flipY);
             runScene({s});
             const Frame f = draw();
             const int lo = static_cast<int>(50 - 10 * scale), hi = static_cast<int>(50 + 10 * scale);
@@ -102,8 +105,8 @@ TEST(SpriteDraw, NineSliceKeepsCornersAndMirrorsAboutItsAnchor) {
         slice->setContentSize(engine::Size(60, 30));
         slice->setAnchorPoint(Vec2(0, 0.5f));
         slice->setPosition(100, 50);  // screen rows 35 to 65
-        slice->setFlippedX(c.flipX);
-        slice->setFlippedY(c.flipY);
+        slice->setMirroredX(c.flipX);
+        slice->setMirroredY(c.flipY);
         runScene({slice});
         const Frame f = draw();
         const int l = c.left + 1, r = c.left + 58;
@@ -136,8 +139,8 @@ TEST(SpriteDraw, MirroredNineSliceLeavesNoSeams) {
             // rectangle lies wholly outside the window.
             slice->setAnchorPoint(Vec2(0, 0.5f));
             slice->setPosition(flipX ? 200.0f : 10.0f, y);
-            slice->setFlippedX(flipX);
-            slice->setFlippedY(true);
+            slice->setMirroredX(flipX);
+            slice->setMirroredY(true);
             runScene({slice});
             const Frame f = draw();
             const int top = std::max(0, static_cast<int>(400 - y - 34.08f) + 1);
@@ -267,4 +270,36 @@ TEST(SpriteDraw, SheetFramesKeepTheirTurnAndTrimOffset) {
     cache->removeSheet(plist);
     EXPECT_EQ(cache->find("turned.png"), nullptr);
     engine::TextureCache::getInstance()->remove(png);
+}
+
+// A window draws only frames in which something shown changed: every change
+// of a sprite's look must be reported, also when its size stays the same.
+TEST(SpriteDraw, ChangesOfLookAskForTheNextFrame) {
+    testsupport::HeadlessEngine engine(100, 100);
+    auto* director = engine::Director::getInstance();
+    const auto red = makeTexture(4, 4, [](int, int) { return kRed; });
+    const auto green = makeTexture(4, 4, [](int, int) { return kGreen; });
+    engine::Sprite* sprite = engine::Sprite::createFromTexture(red);
+    engine::NineSliceSprite* slice = engine::NineSliceSprite::create("none.png");
+    slice->setTexture(red, "red");
+    runScene({sprite, slice});
+    director->setDrawPolicy(engine::Director::DrawPolicy::WhenChanged);
+    engine.frame();
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"sprite texture", [&] { sprite->setTexture(green); }},
+        {"sprite rectangle", [&] { sprite->setTextureRect(engine::Rect(1, 1, 4, 4)); }},
+        {"sprite frame", [&] { sprite->setFrame(std::make_shared<engine::SpriteFrame>(red, engine::Rect(0, 0, 4, 4))); }},
+        {"sprite mirror", [&] { sprite->setMirroredX(true); }},
+        {"slice texture", [&] { slice->setTexture(green, "green"); }},
+        {"slice insets", [&] { slice->setInsets(1, 1, 1, 1); }},
+        {"slice mirror", [&] { slice->setMirroredY(true); }},
+    };
+    for (const auto& [what, change] : changes) {
+        const unsigned long before = director->getDrawnFrameCount();
+        engine.frame();
+        EXPECT_EQ(director->getDrawnFrameCount(), before) << what << ": nothing changed yet";
+        change();
+        engine.frame();
+        EXPECT_EQ(director->getDrawnFrameCount(), before + 1) << what;
+    }
 }

@@ -209,9 +209,9 @@ TEST_F(MainSceneTest, RowsAlternateSidesAndSlideInOnlyOnce) {
     auto wordBar = [&](long row) { return find<engine::NineSliceSprite>(wordGroup(row)); };
     ASSERT_NE(nullptr, table->getShownCell(1));
     EXPECT_EQ(engine::Color3(224, 255, 255), wordBar(0)->getColor());
-    EXPECT_FALSE(wordBar(0)->isFlippedX());
+    EXPECT_FALSE(wordBar(0)->isMirroredX());
     EXPECT_EQ(engine::Color3(255, 250, 205), wordBar(1)->getColor());
-    EXPECT_TRUE(wordBar(1)->isFlippedX());
+    EXPECT_TRUE(wordBar(1)->isMirroredX());
     EXPECT_EQ(230, wordBar(1)->getOpacity());
     EXPECT_GT(wordGroup(1)->getPositionX(), cell.width) << "a new right-hand row starts outside the right edge";
 
@@ -282,7 +282,7 @@ TEST_F(MainSceneTest, TheLongestWordStaysInsideItsBars) {
             SCOPED_TRACE(label->getString() + " drawn as " + label->getLines().at(0));
             // Both in the group's space; a mirrored bar reaches left from its origin.
             const engine::Size barSize = bar->getContentSize(), text = label->getContentSize();
-            const float barLeft = bar->isFlippedX() ? -barSize.width : 0;
+            const float barLeft = bar->isMirroredX() ? -barSize.width : 0;
             const engine::Vec2 anchor = label->getAnchorPoint(), at = label->getPosition();
             const float left = at.x - anchor.x * text.width, bottom = at.y - anchor.y * text.height;
             EXPECT_GE(left, barLeft);

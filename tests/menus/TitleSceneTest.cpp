@@ -288,7 +288,7 @@ TEST_F(TitleScene_, IconTravelsByTheComposedMovesAndBannersLandOnTheStops) {
     at(4.0 + kFrame);
     auto* icon = dynamic_cast<engine::Sprite*>(childWithImage(title, "icon_kuremaru.png"));
     ASSERT_NE(nullptr, icon);
-    EXPECT_TRUE(icon->isFlippedX());
+    EXPECT_TRUE(icon->isMirroredX());
     const float ih = icon->getContentSize().height;
     const IconModel model(ih, stops);
 

@@ -57,7 +57,7 @@ public:
         auto* scene = engine::Scene::create();
         auto* layer = engine::ColorLayer::create(engine::Color4(0, 0, 0, 255));
         scene->addChild(layer);
-        auto* listener = engine::TouchListener::create();
+        auto listener = engine::TouchListener::create();
         listener->setSwallowTouches(true);
         listener->onBegan = [this](engine::Touch*, engine::TouchEvent*) {
             ++touches;

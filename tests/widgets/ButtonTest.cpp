@@ -22,7 +22,7 @@ protected:
         button->setTouchHandler([this](Button*, ButtonEvent e) { events.push_back(e); });
         holder->addChild(button);
         // Behind everything: counts the touches that no one swallowed.
-        TouchListener* behind = TouchListener::create();
+        auto behind = TouchListener::create();
         behind->onBegan = [this](Touch*, TouchEvent*) { ++reachedBehind; return false; };
         touches()->addListenerWithFixedPriority(behind, 1);
         engine.frame();

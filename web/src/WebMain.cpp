@@ -119,7 +119,7 @@ void play(const Options& options) {
     }
     engine::Director* director = engine::Director::getInstance();
     director->setDrawPolicy(engine::Director::DrawPolicy::WhenChanged);
-    director->getTextInput()->setBackend(&s_run->textInput);
+    director->getTextInput()->setHost(&s_run->textInput);
     // The page learns when the title is first on screen (start-up figures).
     engine::EventLog::setSink([](const std::string& type, const engine::EventLog::Fields& fields, double) {
         if (type != "scene") return;
@@ -186,7 +186,7 @@ void takeInput() {
                 input->setComposition(t);
                 break;
             case kPaste:
-                input->setClipboardText(t);
+                s_run->textInput.setPasted(t);
                 input->pressKey(engine::TextInput::Key::Paste);
                 break;
             case kReturn:

@@ -7,6 +7,7 @@
 #include "WebHttpTransport.h"
 #include "WebImageCodec.h"
 #include "WebLineBreakFinder.h"
+#include "WebStorage.h"
 #include "WebUrlOpener.h"
 
 engine::Platform webPlatform(bool scripted, WebHttpTransport*& transport) {
@@ -17,6 +18,7 @@ engine::Platform webPlatform(bool scripted, WebHttpTransport*& transport) {
     p.fonts = std::make_unique<WebFontRasterizer>();
     p.lineBreaks = std::make_unique<WebLineBreakFinder>();
     p.images = std::make_unique<WebImageCodec>();
+    p.storage = std::make_unique<WebStorage>();
     if (!scripted) {
         p.audio = std::make_unique<WebAudioDevice>();
         p.urls = std::make_unique<WebUrlOpener>();

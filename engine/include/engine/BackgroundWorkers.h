@@ -30,8 +30,14 @@ public:
 
     // Runs work on a new thread, detached at once (or queues it, see above).
     void startDetached(std::function<void()> work);
-    // Blocks until no worker runs, or for at most seconds of real time;
-    // false when workers were still running then.
+    // The same for work that hands nothing over to the main thread (it only
+    // prepares what the main thread waits for itself when it needs it, such
+    // as an image's pixels): waitForAll does not wait for it, the destructor
+    // does. Without threads it does not run at all: the main thread does
+    // that work when it needs it.
+    void startQuietly(std::function<void()> work);
+    // Blocks until no worker started with startDetached runs, or for at most
+    // seconds of real time; false when workers were still running then.
     bool waitForAll(double seconds = 60);
     // Without threads: runs what is queued; the platform calls it once a
     // frame. Main thread only.
@@ -42,10 +48,12 @@ public:
     static bool onWorker();
 
 private:
-    void finished();
+    void start(std::function<void()> work, bool quiet);
+    void finished(bool quiet);
     mutable std::mutex m_mutex;
     std::condition_variable m_idle;
     std::size_t m_running = 0;
+    std::size_t m_quiet = 0;
     bool m_onMain = false;
     std::vector<std::function<void()>> m_queued;
 };

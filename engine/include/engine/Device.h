@@ -27,17 +27,15 @@ public:
     static bool openURL(const std::string& url);
 
 private:
-    friend class Log;
     static Device& current();
     bool m_languageSet = false;
     Language m_language = Language::English;
     bool m_seeded = false;
     std::mt19937 m_generator;
     std::mutex m_randomMutex;
-    bool m_verbose = false;
 };
 
-// Debug log: written to stderr only when verbose (never without an engine context).
+// Debug log: written to stderr only when verbose (a switch for the process).
 class Log {
 public:
     static void setVerbose(bool v);

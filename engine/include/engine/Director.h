@@ -50,9 +50,9 @@ public:
     Node* getOverlay();
 
     // Stopping the frame loop stops updates and drawing until started again.
-    void stopAnimation() { m_animating = false; }
-    void startAnimation() { m_animating = true; }
-    bool isAnimating() const { return m_animating; }
+    void stopFrameLoop() { m_frameLoopRunning = false; }
+    void startFrameLoop() { m_frameLoopRunning = true; }
+    bool isFrameLoopRunning() const { return m_frameLoopRunning; }
 
     // Which frames mainLoop draws. State advances every frame whatever the
     // policy; only the pixels of a frame that is not drawn are skipped.
@@ -110,7 +110,7 @@ private:
     Scene* m_next = nullptr;
     std::vector<Scene*> m_retired;
     Node* m_overlay = nullptr;
-    bool m_animating = true;
+    bool m_frameLoopRunning = true;
     double m_time = 0;
     unsigned long m_frames = 0;
     unsigned long m_drawnFrames = 0;

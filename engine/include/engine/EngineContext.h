@@ -99,13 +99,6 @@ public:
     T& singleton() {
         return singleton<T>([] { return std::make_unique<T>(); });
     }
-    // Null when none was made yet.
-    template <class T>
-    T* findSingleton() const {
-        for (const auto& s : m_singletons)
-            if (s.key == std::type_index(typeid(T))) return static_cast<T*>(s.object.get());
-        return nullptr;
-    }
 
     // One frame of a run without a window, made to repeat whatever the speed
     // of the machine when the scheduler holds hand-overs: after the frame,

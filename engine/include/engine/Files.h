@@ -4,6 +4,8 @@
 
 namespace engine {
 
+class Storage;
+
 // Resource lookup and the writable folder. Search paths are relative to the
 // resource root (or absolute); a file name is tried in each search path in
 // order, then at the root itself.
@@ -11,8 +13,10 @@ class Files {
 public:
     // The current engine context's files.
     static Files* getInstance();
-    // folderName: the writable folder's name under the platform's data folder.
-    explicit Files(std::string folderName = "app") : m_folderName(std::move(folderName)) {}
+    // folderName: the writable folder's name in the platform's storage
+    // (none: among the temporary files).
+    explicit Files(std::string folderName = "app", Storage* storage = nullptr)
+        : m_folderName(std::move(folderName)), m_storage(storage) {}
 
     void setResourceRoot(const std::string& dir);
     const std::string& getResourceRoot() const { return m_root; }
@@ -30,13 +34,15 @@ public:
     // false on any error, and then the file is as it was.
     bool writeDataToFile(const std::string& data, const std::string& path) const;
 
-    // Ends with '/'. Created on first use. By default the folder named at
-    // construction under $XDG_DATA_HOME (else ~/.local/share).
+    // Ends with '/'. Created on first use. By default the platform's folder
+    // of the name given at construction (the desktop's: under
+    // $XDG_DATA_HOME, else ~/.local/share).
     std::string getWritablePath() const;
     void setWritablePath(const std::string& dir);
 
 private:
     std::string m_folderName;
+    Storage* m_storage;
     std::string m_root;
     std::vector<std::string> m_searchPaths;
     std::string m_writable;

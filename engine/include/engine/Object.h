@@ -29,7 +29,6 @@ class AutoreleasePool {
 public:
     static void add(Object* object);
     static void drain();
-    static bool contains(const Object* object);
 };
 
 // Retaining smart pointer for objects kept across frames outside the node tree.

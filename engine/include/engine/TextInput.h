@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 
 #include "engine/core/Geometry.h"
@@ -7,6 +8,7 @@
 namespace engine {
 
 class EditBox;
+class TextInputHost;
 class TouchListener;
 
 // Where the platform's text input ends up: the focused edit box.
@@ -14,14 +16,6 @@ class TouchListener;
 // from the script. It also owns the built-in romaji composition.
 class TextInput {
 public:
-    // The platform side: starts and stops the system's text input (and so
-    // the input method window) at a rectangle in window pixels, y down.
-    class Backend {
-    public:
-        virtual ~Backend() = default;
-        virtual void start(int x, int y, int w, int h) = 0;
-        virtual void stop() = 0;
-    };
 
     enum class Key { Return, Backspace, Paste, ToggleRomaji };
 
@@ -30,7 +24,7 @@ public:
     TextInput(const TextInput&) = delete;
     TextInput& operator=(const TextInput&) = delete;
 
-    void setBackend(Backend* backend) { m_backend = backend; }  // not owned
+    void setHost(TextInputHost* host) { m_host = host; }  // not owned
     void focus(EditBox* box);    // starts text input at the box's rectangle
     void unfocus(EditBox* box);  // stops it when box has the focus
     EditBox* getFocused() const { return m_focused; }
@@ -43,8 +37,6 @@ public:
     // ASCII goes through the romaji composition when it is on.
     void typeCharacters(const std::string& ascii);
     void pressKey(Key key);
-    // Clipboard text for Paste (the desktop sets a provider).
-    void setClipboardText(const std::string& text) { m_clipboard = text; }
 
     bool isRomajiEnabled() const { return m_romaji; }
     void setRomajiEnabled(bool on);
@@ -54,12 +46,11 @@ public:
 
 private:
     void watchTouches(bool on);
-    Backend* m_backend = nullptr;
+    TextInputHost* m_host = nullptr;
     EditBox* m_focused = nullptr;
     bool m_romaji = true;
-    std::string m_clipboard;
     RomajiComposer m_composer;
-    TouchListener* m_touchWatch = nullptr;  // retained; fixed priority, never claims
+    std::shared_ptr<TouchListener> m_touchWatch;  // fixed priority, never claims
 };
 
 }  // namespace engine

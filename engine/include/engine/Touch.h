@@ -1,8 +1,8 @@
 #pragma once
 #include <functional>
+#include <memory>
 
 #include "engine/core/Geometry.h"
-#include "engine/Object.h"
 
 namespace engine {
 
@@ -36,10 +36,12 @@ private:
 
 // One-by-one touch listener. onBegan returning true claims the touch: the
 // listener then gets its moves and its end or cancel. A swallowing listener
-// that claims a touch stops it from reaching listeners behind it.
-class TouchListener : public Object {
+// that claims a touch stops it from reaching listeners behind it. Shared by
+// its owner and the dispatcher while registered; a handler that holds its
+// own listener holds it by a plain pointer, or it would never go.
+class TouchListener {
 public:
-    static TouchListener* create();
+    static std::shared_ptr<TouchListener> create();
 
     std::function<bool(Touch*, TouchEvent*)> onBegan;
     std::function<void(Touch*, TouchEvent*)> onMoved;

@@ -19,27 +19,34 @@ struct WorkerScope {
 BackgroundWorkers::~BackgroundWorkers() {
     runQueued();
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_idle.wait(lock, [this] { return m_running == 0; });
+    m_idle.wait(lock, [this] { return m_running == 0 && m_quiet == 0; });
 }
 
 bool BackgroundWorkers::onWorker() { return t_onWorker; }
 
-void BackgroundWorkers::startDetached(std::function<void()> work) {
+void BackgroundWorkers::startDetached(std::function<void()> work) { start(std::move(work), false); }
+
+void BackgroundWorkers::startQuietly(std::function<void()> work) {
+    if (m_onMain) return;
+    start(std::move(work), true);
+}
+
+void BackgroundWorkers::start(std::function<void()> work, bool quiet) {
     if (m_onMain) {
         m_queued.push_back(std::move(work));
         return;
     }
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        ++m_running;
+        ++(quiet ? m_quiet : m_running);
     }
-    std::thread([this, work = std::move(work)]() mutable {
+    std::thread([this, quiet, work = std::move(work)]() mutable {
         {
             WorkerScope scope;
             work();
             work = nullptr;  // what it holds goes while the context still stands
         }
-        finished();
+        finished(quiet);
     }).detach();
 }
 
@@ -56,11 +63,11 @@ void BackgroundWorkers::runQueued() {
     }
 }
 
-void BackgroundWorkers::finished() {
+void BackgroundWorkers::finished(bool quiet) {
     // Notified under the lock: a waiter that then destroys this object
     // cannot do so before the worker has let go of it.
     std::lock_guard<std::mutex> lock(m_mutex);
-    --m_running;
+    --(quiet ? m_quiet : m_running);
     m_idle.notify_all();
 }
 

@@ -1,5 +1,6 @@
 #include "engine/Device.h"
 
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -77,9 +78,15 @@ bool Device::openURL(const std::string& url) {
     return opener ? opener->open(url) : true;
 }
 
-void Log::setVerbose(bool v) { Device::current().m_verbose = v; }
+namespace {
+// Like stderr itself, one switch for the process: what runs before the
+// engine context (the program's start) logs too.
+std::atomic<bool> s_verbose{false};
+}  // namespace
 
-bool Log::verbose() { return EngineContext::exists() && Device::current().m_verbose; }
+void Log::setVerbose(bool v) { s_verbose.store(v); }
+
+bool Log::verbose() { return s_verbose.load(); }
 
 void Log::debug(const char* tag, const std::string& message) {
     if (!verbose()) return;

@@ -30,15 +30,15 @@ const char* sceneName(Scene* scene) {
 Director* Director::getInstance() { return &EngineContext::current().director(); }
 
 Director::Director()
-    : m_scheduler(new Scheduler()),
-      m_actions(new ActionManager()),
-      m_touches(new TouchDispatcher()),
-      m_textInput(new TextInput()) {}
+    : m_scheduler(std::make_unique<Scheduler>()),
+      m_actions(std::make_unique<ActionManager>()),
+      m_touches(std::make_unique<TouchDispatcher>()),
+      m_textInput(std::make_unique<TextInput>()) {}
 
 Director::~Director() = default;
 
 void Director::releaseScenes() {
-    m_animating = true;
+    m_frameLoopRunning = true;
     if (m_next) {
         Scene* next = m_next;
         m_next = nullptr;
@@ -125,7 +125,7 @@ Node* Director::getOverlay() {
 }
 
 void Director::mainLoop(float dt) {
-    if (!m_animating) return;
+    if (!m_frameLoopRunning) return;
     const bool sceneChanged = m_next != nullptr;
     applySceneChange();
     const int queued = m_scheduler->runMainThreadQueue();

@@ -55,7 +55,7 @@ EngineContext::EngineContext(EngineConfig config, Platform platform)
     if (!m_platform.images) m_platform.images = std::make_unique<NoImages>();
     m_events = std::make_unique<EventLog>();
     m_device = std::make_unique<Device>();
-    m_files = std::make_unique<Files>(m_config.writableFolderName);
+    m_files = std::make_unique<Files>(m_config.writableFolderName, m_platform.storage.get());
     m_settings = std::make_unique<Settings>(*m_files, m_config.settingsFileName, m_config.settingsFormatTag);
     m_audio = std::make_unique<Audio>(std::move(m_platform.audio));
     m_director = std::make_unique<Director>();

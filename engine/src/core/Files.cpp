@@ -1,6 +1,5 @@
 #include "engine/Files.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 #include "engine/SafeFiles.h"
 
 #include "engine/EngineContext.h"
+#include "engine/platform/Storage.h"
 
 namespace engine {
 
@@ -33,14 +33,6 @@ bool isRegularFile(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::string homeDirectory() {
-    const char* home = std::getenv("HOME");
-    if (home && isAbsolute(home)) return home;
-    if (const passwd* pw = ::getpwuid(::getuid())) {
-        if (pw->pw_dir && isAbsolute(pw->pw_dir)) return pw->pw_dir;
-    }
-    return "/tmp";
-}
 }  // namespace
 
 Files* Files::getInstance() { return &EngineContext::current().files(); }
@@ -90,12 +82,13 @@ bool Files::writeDataToFile(const std::string& data, const std::string& path) co
 std::string Files::getWritablePath() const {
     std::string dir = m_writable;
     if (dir.empty()) {
-        // XDG requires an absolute path; a relative one is to be ignored.
-        const char* xdg = std::getenv("XDG_DATA_HOME");
-        if (xdg && isAbsolute(xdg))
-            dir = withSlash(xdg) + m_folderName + "/";
-        else
-            dir = homeDirectory() + "/.local/share/" + m_folderName + "/";
+        if (m_storage) {
+            dir = withSlash(m_storage->writableFolder(m_folderName));
+        } else {
+            // No platform folder: one of our own among the temporary files.
+            std::error_code ec;
+            dir = withSlash((std::filesystem::temp_directory_path(ec) / m_folderName).string());
+        }
     }
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);

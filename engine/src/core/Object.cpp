@@ -1,6 +1,5 @@
 #include "engine/Object.h"
 
-#include <algorithm>
 #include <cassert>
 #include <vector>
 
@@ -42,11 +41,6 @@ void AutoreleasePool::drain() {
         batch.swap(pool());
         for (Object* o : batch) o->release();
     }
-}
-
-bool AutoreleasePool::contains(const Object* object) {
-    const auto& p = pool();
-    return std::find(p.begin(), p.end(), object) != p.end();
 }
 
 }  // namespace engine

@@ -13,10 +13,6 @@ void Touch::setTouchInfo(int id, const Vec2& location) {
     m_location = location;
 }
 
-TouchListener* TouchListener::create() {
-    auto* listener = new TouchListener();
-    listener->autorelease();
-    return listener;
-}
+std::shared_ptr<TouchListener> TouchListener::create() { return std::make_shared<TouchListener>(); }
 
 }  // namespace engine

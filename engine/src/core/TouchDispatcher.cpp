@@ -20,33 +20,31 @@ void collectDrawingOrder(Node* node, std::vector<Node*>& out) {
 }  // namespace
 
 TouchDispatcher::~TouchDispatcher() {
+    // Moved out first: what the listeners' handlers hold may come back here.
     std::vector<Registration> regs;
     regs.swap(m_registrations);
     m_claims.clear();
-    for (auto& r : regs)
-        if (!r.removed) r.listener->release();
 }
 
-void TouchDispatcher::addListenerWithSceneGraphPriority(TouchListener* listener, Node* node) {
+void TouchDispatcher::addListenerWithSceneGraphPriority(std::shared_ptr<TouchListener> listener, Node* node) {
     if (!listener || !node || hasListener(listener)) return;
-    listener->retain();
-    m_registrations.push_back({listener, node, 0, false});
+    m_registrations.push_back({std::move(listener), node, 0, false});
 }
 
-void TouchDispatcher::addListenerWithFixedPriority(TouchListener* listener, int priority) {
+void TouchDispatcher::addListenerWithFixedPriority(std::shared_ptr<TouchListener> listener, int priority) {
     if (!listener || hasListener(listener)) return;
-    listener->retain();
-    m_registrations.push_back({listener, nullptr, priority, false});
+    m_registrations.push_back({std::move(listener), nullptr, priority, false});
 }
 
-void TouchDispatcher::removeListener(TouchListener* listener) {
+void TouchDispatcher::removeListener(const std::shared_ptr<TouchListener>& listener) {
+    const TouchListener* gone = listener.get();
     for (auto& r : m_registrations)
-        if (!r.removed && r.listener == listener) r.removed = true;
-    // A released listener's address may be reused by a new one, which must
-    // not inherit the claims.
+        if (!r.removed && r.listener.get() == gone) r.removed = true;
+    // A freed listener's address may be reused by a new one, which must not
+    // inherit the claims.
     for (auto& claim : m_claims) {
         auto& ls = claim.second;
-        ls.erase(std::remove(ls.begin(), ls.end(), listener), ls.end());
+        ls.erase(std::remove(ls.begin(), ls.end(), gone), ls.end());
     }
     compact();
 }
@@ -56,7 +54,7 @@ void TouchDispatcher::removeListenersForNode(Node* node) {
     for (auto& r : m_registrations)
         if (!r.removed && r.node == node) {
             r.removed = true;
-            gone.push_back(r.listener);
+            gone.push_back(r.listener.get());
         }
     if (gone.empty()) return;
     for (auto& claim : m_claims) {
@@ -68,11 +66,9 @@ void TouchDispatcher::removeListenersForNode(Node* node) {
     compact();
 }
 
-bool TouchDispatcher::hasListener(const TouchListener* listener) const { return find(listener) != nullptr; }
-
 const TouchDispatcher::Registration* TouchDispatcher::find(const TouchListener* listener) const {
     for (const auto& r : m_registrations)
-        if (!r.removed && r.listener == listener) return &r;
+        if (!r.removed && r.listener.get() == listener) return &r;
     return nullptr;
 }
 
@@ -80,20 +76,20 @@ void TouchDispatcher::compact() {
     // While a touch is being delivered the list is walked by position;
     // removed entries are dropped once the outermost delivery ends.
     if (m_dispatching > 0) return;
-    std::vector<TouchListener*> released;
-    auto keep = std::remove_if(m_registrations.begin(), m_registrations.end(), [&](const Registration& r) {
-        if (r.removed) released.push_back(r.listener);
+    std::vector<std::shared_ptr<TouchListener>> released;
+    auto keep = std::remove_if(m_registrations.begin(), m_registrations.end(), [&](Registration& r) {
+        if (r.removed) released.push_back(std::move(r.listener));
         return r.removed;
     });
     m_registrations.erase(keep, m_registrations.end());
-    // Releasing may destroy nodes, which come back here: the list is
+    // Letting go may destroy nodes, which come back here: the list is
     // consistent by now.
-    for (TouchListener* l : released) l->release();
+    released.clear();
 }
 
-std::vector<TouchListener*> TouchDispatcher::listenersInOrder() const {
+std::vector<std::shared_ptr<TouchListener>> TouchDispatcher::listenersInOrder() const {
     std::vector<const Registration*> below, above;
-    std::unordered_map<const Node*, std::vector<TouchListener*>> byNode;
+    std::unordered_map<const Node*, std::vector<std::shared_ptr<TouchListener>>> byNode;
     for (const auto& r : m_registrations) {
         if (r.removed || !r.listener->isEnabled()) continue;
         if (r.node)
@@ -105,7 +101,7 @@ std::vector<TouchListener*> TouchDispatcher::listenersInOrder() const {
     std::stable_sort(below.begin(), below.end(), byPriority);
     std::stable_sort(above.begin(), above.end(), byPriority);
 
-    std::vector<TouchListener*> out;
+    std::vector<std::shared_ptr<TouchListener>> out;
     for (const Registration* r : below) out.push_back(r->listener);
     if (!byNode.empty()) {
         Director* director = Director::getInstance();
@@ -133,7 +129,8 @@ void TouchDispatcher::touchBegan(int id, const Vec2& location) {
     m_claims[id].clear();
 
     ++m_dispatching;
-    for (TouchListener* listener : listenersInOrder()) {
+    for (const std::shared_ptr<TouchListener>& held : listenersInOrder()) {
+        TouchListener* listener = held.get();
         const Registration* r = find(listener);
         if (!r || !listener->onBegan) continue;  // removed meanwhile
         TouchEvent event;

@@ -21,14 +21,13 @@ ModalOverlay::~ModalOverlay() {
     if (!m_listener) return;
     m_listener->onBegan = nullptr;
     m_listener->onEnded = nullptr;
-    m_listener->release();
+    m_listener.reset();
 }
 
 void ModalOverlay::onEnter() {
     Node::onEnter();
     if (m_listener || m_closed) return;
     m_listener = TouchListener::create();
-    m_listener->retain();
     m_listener->setSwallowTouches(true);
     // The listener is unregistered when this node leaves the scene graph
     // (onExit or close), and the dispatcher asks no removed listener again,
@@ -45,12 +44,10 @@ void ModalOverlay::onExit() {
 
 void ModalOverlay::unregister() {
     if (!m_listener) return;
-    TouchListener* listener = m_listener;
-    m_listener = nullptr;
-    Director::getInstance()->getTouchDispatcher()->removeListener(listener);
-    // Released at the end of the frame: we may be inside this listener's own
-    // handler right now.
-    listener->autorelease();
+    // We may be inside this listener's own handler right now: the dispatcher
+    // keeps what it is delivering to until the delivery is over.
+    Director::getInstance()->getTouchDispatcher()->removeListener(m_listener);
+    m_listener.reset();
 }
 
 void ModalOverlay::close() {

@@ -4,8 +4,9 @@
 
 namespace engine {
 
-Animation::Animation(std::vector<std::shared_ptr<SpriteFrame>> frames, float delayPerUnit, bool restoreOriginalFrame)
-    : m_frames(std::move(frames)), m_delay(delayPerUnit), m_restore(restoreOriginalFrame) {
+Animation::Animation(std::vector<std::shared_ptr<SpriteFrame>> frames, float secondsPerFrame,
+                     bool restoresOriginalFrame)
+    : m_frames(std::move(frames)), m_delay(secondsPerFrame), m_restore(restoresOriginalFrame) {
     m_frames.erase(std::remove(m_frames.begin(), m_frames.end(), nullptr), m_frames.end());
 }
 

@@ -21,13 +21,14 @@ NineSliceSprite* NineSliceSprite::create(const std::string& fileName) {
 }
 
 void NineSliceSprite::setTexture(std::shared_ptr<Texture> texture, const std::string& imageName) {
+    noteChange();
     m_texture = std::move(texture);
     m_imageName = imageName;
     // A slice that has been given a size keeps it; a new one takes the image's.
-    if (getContentSize().width <= 0 && getContentSize().height <= 0) setContentSize(getOriginalSize());
+    if (getContentSize().width <= 0 && getContentSize().height <= 0) setContentSize(getImageSize());
 }
 
-Size NineSliceSprite::getOriginalSize() const {
+Size NineSliceSprite::getImageSize() const {
     if (!m_texture) return Size();
     const float f = render::contentScale();
     return Size(static_cast<float>(m_texture->width()) / f, static_cast<float>(m_texture->height()) / f);
@@ -38,10 +39,11 @@ void NineSliceSprite::setInsets(float left, float top, float right, float bottom
     m_insets[1] = top;
     m_insets[2] = right;
     m_insets[3] = bottom;
+    noteChange();
 }
 
 void NineSliceSprite::visit(Renderer& renderer, const Transform& parentToWorld) {
-    if (!m_flipX && !m_flipY) {
+    if (!m_mirrorX && !m_mirrorY) {
         Node::visit(renderer, parentToWorld);
         return;
     }
@@ -62,7 +64,7 @@ void NineSliceSprite::visit(Renderer& renderer, const Transform& parentToWorld) 
     const Size& size = getContentSize();
     const Vec2 anchor(getAnchorPoint().x * size.width, getAnchorPoint().y * size.height);
     Transform mirror = Transform::translation(anchor.x, anchor.y) *
-                       Transform::scaling(m_flipX ? -1.0f : 1.0f, m_flipY ? -1.0f : 1.0f) *
+                       Transform::scaling(m_mirrorX ? -1.0f : 1.0f, m_mirrorY ? -1.0f : 1.0f) *
                        Transform::translation(-anchor.x, -anchor.y);
     const float det = toParent.a * toParent.d - toParent.b * toParent.c;
     if (det == 0) return;  // a zero scale shows nothing
@@ -100,13 +102,13 @@ void NineSliceSprite::draw(Renderer& renderer, const Transform& nodeToWorld) {
         // The mirror about the anchor maps the rectangle [0, w] onto
         // [2 a w - w, 2 a w], showing the image reversed.
         const Vec2 a = getAnchorPoint();
-        if (m_flipX) {
+        if (m_mirrorX) {
             const float dx = (2 * a.x - 1) * size.width;
             const float mx[4] = {dx, dx + r, dx + size.width - l, dx + size.width};
             const float mu[4] = {1, (tw - right) / tw, left / tw, 0};
             std::copy(mx, mx + 4, xs), std::copy(mu, mu + 4, us);
         }
-        if (m_flipY) {
+        if (m_mirrorY) {
             const float dy = (2 * a.y - 1) * size.height;
             const float my[4] = {dy, dy + t, dy + size.height - b, dy + size.height};
             const float mv[4] = {0, top / th, (th - bottom) / th, 1};

@@ -31,7 +31,7 @@ Sprite* Sprite::create(const std::string& fileName) {
 
 Sprite* Sprite::createFromFrame(const std::string& frameName) {
     Sprite* s = create();
-    s->setSpriteFrame(SpriteFrameCache::getInstance()->find(frameName));
+    s->setFrame(SpriteFrameCache::getInstance()->find(frameName));
     s->m_imageName = frameName;
     return s;
 }
@@ -43,6 +43,7 @@ Sprite* Sprite::createFromTexture(std::shared_ptr<Texture> texture) {
 }
 
 void Sprite::setTexture(std::shared_ptr<Texture> texture) {
+    noteChange();
     m_texture = std::move(texture);
     m_frame.reset();
     m_rotated = false;
@@ -51,22 +52,24 @@ void Sprite::setTexture(std::shared_ptr<Texture> texture) {
 }
 
 void Sprite::setTextureRect(const Rect& rectInPixels) {
+    noteChange();
     m_rect = rectInPixels;
     const float f = render::contentScale();
     setContentSize(Size(rectInPixels.size.width / f, rectInPixels.size.height / f));
 }
 
-void Sprite::setSpriteFrame(std::shared_ptr<SpriteFrame> frame) {
-    if (!frame || !frame->getTexture()) {
+void Sprite::setFrame(std::shared_ptr<SpriteFrame> frame) {
+    if (!frame || !frame->texture()) {
         setTexture(nullptr);
         return;
     }
-    m_texture = frame->getTexture();
+    noteChange();
+    m_texture = frame->texture();
     m_frame = std::move(frame);
     m_rotated = m_frame->isRotated();
-    m_rect = m_frame->getRectInPixels();
+    m_rect = m_frame->rect();
     const float f = render::contentScale();
-    const Size& original = m_frame->getOriginalSizeInPixels();
+    const Size& original = m_frame->originalSize();
     setContentSize(Size(original.width / f, original.height / f));
 }
 
@@ -77,8 +80,8 @@ void Sprite::draw(Renderer& renderer, const Transform& nodeToWorld) {
     // A trimmed frame sits inside its original size, moved by its offset (y up).
     float x0 = 0, y0 = 0;
     if (m_frame) {
-        const Size& original = m_frame->getOriginalSizeInPixels();
-        const Vec2& offset = m_frame->getOffsetInPixels();
+        const Size& original = m_frame->originalSize();
+        const Vec2& offset = m_frame->offset();
         x0 = (original.width - w) / 2 + offset.x;
         y0 = (original.height - h) / 2 + offset.y;
     }
@@ -96,8 +99,8 @@ void Sprite::draw(Renderer& renderer, const Transform& nodeToWorld) {
         auto at = [&](float px, float py) { return Vec2((rx + px) / tw, (ry + py) / th); };
         uv[0] = at(0, 0), uv[1] = at(0, w), uv[2] = at(h, w), uv[3] = at(h, 0);
     }
-    if (m_flipX) std::swap(uv[0], uv[1]), std::swap(uv[2], uv[3]);
-    if (m_flipY) std::swap(uv[0], uv[3]), std::swap(uv[1], uv[2]);
+    if (m_mirrorX) std::swap(uv[0], uv[1]), std::swap(uv[2], uv[3]);
+    if (m_mirrorY) std::swap(uv[0], uv[3]), std::swap(uv[1], uv[2]);
     render::drawRect(renderer, nodeToWorld, *m_texture, x0 / f, y0 / f, (x0 + w) / f, (y0 + h) / f, uv,
              Color4(getColor(), getOpacity()));
 }

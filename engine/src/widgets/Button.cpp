@@ -47,7 +47,7 @@ void Button::setImage(const std::string& image) {
     if (m_nineSlice) {
         m_slice = NineSliceSprite::create(image);
         addChild(m_slice, 0);
-        imageSize = m_slice->getOriginalSize();
+        imageSize = m_slice->getImageSize();
     } else {
         m_sprite = Sprite::create(image);
         addChild(m_sprite, 0);

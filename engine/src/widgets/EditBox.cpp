@@ -1,8 +1,10 @@
 #include "engine/widgets/EditBox.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Director.h"
+#include "engine/Scheduler.h"
 #include "engine/TextInput.h"
 #include "engine/Touch.h"
 #include "engine/TouchDispatcher.h"
@@ -19,6 +21,7 @@ namespace {
 const Color4 kPlaceholderColor(160, 160, 160, 255);
 const Color4 kMarkColor(128, 128, 128, 255);
 constexpr float kUnderline = 2;
+const char* const kCaretTimer = "caret";
 
 bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
@@ -41,6 +44,7 @@ EditBox::EditBox() = default;
 EditBox::~EditBox() {
     // A box that never left a running scene may still hold the focus.
     if (m_focused) Director::getInstance()->getTextInput()->unfocus(this);
+    if (m_blinking) Director::getInstance()->getScheduler()->unschedule(this, kCaretTimer);
     if (m_measure) m_measure->release();
 }
 
@@ -136,6 +140,33 @@ void EditBox::endEditing() {
     if (m_delegate) m_delegate->onEditingEnded(this);
 }
 
+void EditBox::setFocused(bool focused) {
+    m_focused = focused;
+    if (focused) {
+        restartCaret();
+        return;
+    }
+    if (m_blinking) Director::getInstance()->getScheduler()->unschedule(this, kCaretTimer);
+    m_blinking = m_caretOn = false;
+    noteChange();
+}
+
+void EditBox::restartCaret() {
+    if (!m_focused) return;
+    m_blinking = m_caretOn = true;
+    noteChange();
+    Director::getInstance()->getScheduler()->schedule(
+        [this](float) {
+            m_caretOn = !m_caretOn;
+            noteChange();
+        },
+        this, kCaretTimer, kCaretBlink);
+}
+
+float EditBox::caretWidth() const { return std::max(2.0f, std::round(static_cast<float>(m_fontSize) / 14)); }
+
+float EditBox::caretGap() const { return std::max(1.0f, std::round(static_cast<float>(m_fontSize) / 16)); }
+
 float EditBox::measure(const std::string& utf8) const {
     if (utf8.empty()) return 0;
     m_measure->setString(utf8);
@@ -151,7 +182,11 @@ void EditBox::refresh() {
     m_markLabel->setString(m_mark);
     m_markLabel->setPosition(size.width - pad, midY);
     const float markW = m_mark.empty() ? 0 : m_markLabel->getContentSize().width + pad / 2;
-    const float room = std::max(0.0f, size.width - 2 * pad - markW);
+    // The caret stands just after the last character and must fit too.
+    const float room = std::max(0.0f, size.width - 2 * pad - markW - caretGap() - caretWidth());
+    m_caretY0 = midY - 0.55f * static_cast<float>(m_fontSize);
+    m_caretY1 = midY + 0.55f * static_cast<float>(m_fontSize);
+    restartCaret();
 
     const std::string full = m_text + m_composition;
     m_underlineX0 = m_underlineX1 = 0;
@@ -159,6 +194,7 @@ void EditBox::refresh() {
         m_label->setString(m_placeholder);
         m_label->setTextColor(kPlaceholderColor);
         m_label->setPosition(pad, midY);
+        m_caretX = pad - caretGap();
         return;
     }
     // Keep the end in view: drop whole characters from the front until the
@@ -177,6 +213,7 @@ void EditBox::refresh() {
     m_label->setString(shown);
     m_label->setTextColor(Color4(m_fontColor, 255));
     m_label->setPosition(pad, midY);
+    m_caretX = pad + (shown.empty() ? 0 : m_label->getContentSize().width) + caretGap();
 
     if (!m_composition.empty() && !shown.empty()) {
         const size_t compStart = m_text.size() > cut ? m_text.size() - cut : 0;
@@ -187,14 +224,16 @@ void EditBox::refresh() {
 }
 
 void EditBox::draw(Renderer& renderer, const Transform& nodeToWorld) {
-    if (m_underlineX1 <= m_underlineX0) return;
-    const Vec2 corners[4] = {
-        nodeToWorld.apply({m_underlineX0, m_underlineY}),
-        nodeToWorld.apply({m_underlineX1, m_underlineY}),
-        nodeToWorld.apply({m_underlineX1, m_underlineY + kUnderline}),
-        nodeToWorld.apply({m_underlineX0, m_underlineY + kUnderline}),
+    const Color4 color(m_fontColor, getOpacity());
+    auto fill = [&](float x0, float y0, float x1, float y1) {
+        const Vec2 corners[4] = {nodeToWorld.apply({x0, y0}), nodeToWorld.apply({x1, y0}), nodeToWorld.apply({x1, y1}),
+                                 nodeToWorld.apply({x0, y1})};
+        renderer.drawSolidQuad(corners, color);
     };
-    renderer.drawSolidQuad(corners, Color4(m_fontColor, getOpacity()));
+    if (m_underlineX1 > m_underlineX0) fill(m_underlineX0, m_underlineY, m_underlineX1, m_underlineY + kUnderline);
+    if (isCaretShown()) {
+        fill(m_caretX, m_caretY0, m_caretX + caretWidth(), m_caretY1);
+    }
 }
 
 void EditBox::onEnter() {

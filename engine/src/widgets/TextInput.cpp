@@ -5,6 +5,7 @@
 #include "engine/Director.h"
 #include "engine/Touch.h"
 #include "engine/TouchDispatcher.h"
+#include "engine/platform/TextInputHost.h"
 #include "engine/widgets/EditBox.h"
 #include "widgets/WidgetGeometry.h"
 
@@ -18,13 +19,40 @@ constexpr int kTouchWatchPriority = -1000;
 
 const char* modeMark(bool romaji) { return romaji ? "あ" : "A"; }
 
-// A one-line field takes the clipboard's first line, without control characters.
+// Blank as the eye sees it at either end of a pasted word: ASCII white space
+// and the ideographic space U+3000. Returns the length of the blank at pos.
+size_t blankAt(const std::string& s, size_t pos) {
+    static const std::string kIdeographicSpace = "\xE3\x80\x80";
+    const unsigned char c = static_cast<unsigned char>(s[pos]);
+    if (c == ' ' || (c >= '\t' && c <= '\r')) return 1;
+    return s.compare(pos, kIdeographicSpace.size(), kIdeographicSpace) == 0 ? kIdeographicSpace.size() : 0;
+}
+
+// A one-line field takes the clipboard's first line that is not blank,
+// without control characters and without the blanks at its ends, which
+// would make a word that looks right but is not found.
 std::string pastableLine(const std::string& clip) {
+    size_t begin = 0;
+    while (begin < clip.size()) {
+        const size_t n = blankAt(clip, begin);
+        if (n == 0) break;
+        begin += n;
+    }
     std::string out;
-    for (unsigned char c : clip) {
+    for (size_t i = begin; i < clip.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(clip[i]);
         if (c == '\n' || c == '\r') break;
         if (c < 0x20 || c == 0x7f) continue;
         out.push_back(static_cast<char>(c));
+    }
+    while (!out.empty()) {
+        if (out.back() == ' ') {
+            out.pop_back();
+        } else if (out.size() >= 3 && blankAt(out, out.size() - 3) == 3) {
+            out.resize(out.size() - 3);
+        } else {
+            break;
+        }
     }
     return out;
 }
@@ -35,7 +63,7 @@ TextInput::~TextInput() {
     if (!m_touchWatch) return;
     // The dispatcher may outlive us and keep the listener: it must do nothing more.
     m_touchWatch->setEnabled(false);
-    m_touchWatch->release();
+    m_touchWatch.reset();
 }
 
 void TextInput::focus(EditBox* box) {
@@ -43,13 +71,13 @@ void TextInput::focus(EditBox* box) {
     if (m_focused && m_focused != box) m_focused->endEditing();
     if (m_focused != box) m_composer.clear();
     m_focused = box;
-    box->m_focused = true;
+    box->setFocused(true);
     box->setModeMark(modeMark(m_romaji));
     watchTouches(true);
-    if (m_backend) {
+    if (m_host) {
         const Rect r = box->getNodeToWorldTransform().applyToRect(Rect(Vec2(), box->getContentSize()));
         const float winH = Director::getInstance()->getWinSize().height;
-        m_backend->start(static_cast<int>(std::lround(r.minX())), static_cast<int>(std::lround(winH - r.maxY())),
+        m_host->start(static_cast<int>(std::lround(r.minX())), static_cast<int>(std::lround(winH - r.maxY())),
                          static_cast<int>(std::lround(r.size.width)), static_cast<int>(std::lround(r.size.height)));
     }
 }
@@ -60,11 +88,11 @@ void TextInput::unfocus(EditBox* box) {
     commitPendingRomaji();
     if (m_focused != box) return;  // the box's delegate moved the focus
     m_focused = nullptr;
-    box->m_focused = false;
+    box->setFocused(false);
     box->setComposition("");
     box->setModeMark("");
     watchTouches(false);
-    if (m_backend) m_backend->stop();
+    if (m_host) m_host->stop();
 }
 
 void TextInput::commitPendingRomaji() {
@@ -123,7 +151,8 @@ void TextInput::pressKey(Key key) {
     case Key::Paste: {
         if (!box) return;
         commitPendingRomaji();
-        const std::string line = pastableLine(m_clipboard);
+        // Without a host there is no clipboard to paste from.
+        const std::string line = pastableLine(m_host ? m_host->clipboardText() : std::string());
         if (m_focused == box && !line.empty()) box->insertText(line);
         break;
     }
@@ -144,7 +173,6 @@ void TextInput::watchTouches(bool on) {
     TouchDispatcher* dispatcher = Director::getInstance()->getTouchDispatcher();
     if (!m_touchWatch) {
         m_touchWatch = TouchListener::create();
-        m_touchWatch->retain();
         m_touchWatch->setSwallowTouches(false);
         m_touchWatch->onBegan = [](Touch*, TouchEvent*) {
             if (TextInput* input = Director::getInstance()->getTextInput()) input->commitPendingRomaji();

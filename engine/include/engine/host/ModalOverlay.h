@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <functional>
 
 #include "engine/Node.h"
@@ -33,7 +34,7 @@ public:
 private:
     void unregister();
     int m_priority = 0;
-    TouchListener* m_listener = nullptr;  // retained while registered
+    std::shared_ptr<TouchListener> m_listener;  // while registered
     bool m_closed = false;
     std::function<void()> m_onClose;
 };

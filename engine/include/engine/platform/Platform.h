@@ -6,6 +6,7 @@
 #include "engine/platform/HttpTransport.h"
 #include "engine/platform/ImageCodec.h"
 #include "engine/platform/LineBreakFinder.h"
+#include "engine/platform/Storage.h"
 #include "engine/platform/UrlOpener.h"
 
 namespace engine {
@@ -17,6 +18,7 @@ struct Platform {
     std::unique_ptr<HttpTransport> http;  // empty: offline, every request fails
     std::unique_ptr<FontRasterizer> fonts;  // empty: no font opens, text draws nothing
     std::unique_ptr<LineBreakFinder> lineBreaks;  // empty: lines break only where they must
+    std::unique_ptr<Storage> storage;  // empty: the writable folder is among the temporary files
     std::unique_ptr<UrlOpener> urls;  // empty: addresses are recorded, never opened (headless, tests)
     std::unique_ptr<ImageCodec> images;  // empty: no image file reads, nothing is saved
 };

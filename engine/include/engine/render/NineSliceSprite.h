@@ -18,14 +18,20 @@ public:
     ~NineSliceSprite() override;
     // Insets in texture pixels: left, top, right, bottom.
     void setInsets(float left, float top, float right, float bottom);
-    void setFlippedX(bool f) { m_flipX = f; }
-    void setFlippedY(bool f) { m_flipY = f; }
-    bool isFlippedX() const { return m_flipX; }
-    bool isFlippedY() const { return m_flipY; }
+    void setMirroredX(bool f) {
+        m_mirrorX = f;
+        noteChange();
+    }
+    void setMirroredY(bool f) {
+        m_mirrorY = f;
+        noteChange();
+    }
+    bool isMirroredX() const { return m_mirrorX; }
+    bool isMirroredY() const { return m_mirrorY; }
     const std::shared_ptr<Texture>& getTexture() const { return m_texture; }
     void setTexture(std::shared_ptr<Texture> texture, const std::string& imageName);
     // The image's own size in scene units.
-    Size getOriginalSize() const;
+    Size getImageSize() const;
 
     // Applies the mirroring to the node and its subtree.
     void visit(Renderer& renderer, const Transform& parentToWorld) override;
@@ -38,7 +44,7 @@ public:
 private:
     std::shared_ptr<Texture> m_texture;
     float m_insets[4] = {-1, -1, -1, -1};
-    bool m_flipX = false, m_flipY = false;
+    bool m_mirrorX = false, m_mirrorY = false;
     bool m_mirrorInDraw = false;  // set by visit: draw() lays out the mirror itself
     std::string m_imageName;
 };

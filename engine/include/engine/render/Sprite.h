@@ -30,14 +30,20 @@ public:
     void setTextureRect(const Rect& rectInPixels);
     const Rect& getTextureRect() const { return m_rect; }
     // A frame and its texture; null empties the sprite.
-    void setSpriteFrame(std::shared_ptr<SpriteFrame> frame);
-    const std::shared_ptr<SpriteFrame>& getSpriteFrame() const { return m_frame; }
+    void setFrame(std::shared_ptr<SpriteFrame> frame);
+    const std::shared_ptr<SpriteFrame>& getFrame() const { return m_frame; }
 
     // Mirror the image only (children and anchor unaffected).
-    void setFlippedX(bool f) { m_flipX = f; }
-    void setFlippedY(bool f) { m_flipY = f; }
-    bool isFlippedX() const { return m_flipX; }
-    bool isFlippedY() const { return m_flipY; }
+    void setMirroredX(bool f) {
+        m_mirrorX = f;
+        noteChange();
+    }
+    void setMirroredY(bool f) {
+        m_mirrorY = f;
+        noteChange();
+    }
+    bool isMirroredX() const { return m_mirrorX; }
+    bool isMirroredY() const { return m_mirrorY; }
 
     void draw(Renderer& renderer, const Transform& nodeToWorld) override;
     const char* getTypeName() const override { return "Sprite"; }
@@ -51,7 +57,7 @@ private:
     std::shared_ptr<SpriteFrame> m_frame;
     Rect m_rect;
     bool m_rotated = false;
-    bool m_flipX = false, m_flipY = false;
+    bool m_mirrorX = false, m_mirrorY = false;
     std::string m_imageName;
 };
 

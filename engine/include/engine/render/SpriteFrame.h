@@ -16,11 +16,12 @@ public:
     SpriteFrame(std::shared_ptr<Texture> texture, const Rect& rectInPixels, bool rotated = false,
                 const Vec2& offsetInPixels = {}, const Size& originalSizeInPixels = {});
 
-    const std::shared_ptr<Texture>& getTexture() const { return m_texture; }
-    const Rect& getRectInPixels() const { return m_rect; }
+    // All in texture pixels.
+    const std::shared_ptr<Texture>& texture() const { return m_texture; }
+    const Rect& rect() const { return m_rect; }
     bool isRotated() const { return m_rotated; }
-    const Vec2& getOffsetInPixels() const { return m_offset; }
-    const Size& getOriginalSizeInPixels() const { return m_original; }
+    const Vec2& offset() const { return m_offset; }
+    const Size& originalSize() const { return m_original; }
 
 private:
     std::shared_ptr<Texture> m_texture;

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <functional>
 #include <string>
 
@@ -80,7 +81,7 @@ private:
     std::string m_titleFont;
     float m_titleSize = 14;
     Color3 m_titleColor;
-    TouchListener* m_listener = nullptr;
+    std::shared_ptr<TouchListener> m_listener;
     TouchHandler m_handler;
 };
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 
 #include "engine/Node.h"
@@ -17,9 +18,13 @@ enum class EditBoxReturnType { Default, Done };
 // one) at its rectangle; a tap on it does the same. Committed text is
 // appended, the composition of an input method (or of the built-in romaji)
 // is shown underlined after it, Backspace deletes one character (UTF-8
-// aware), Paste appends the clipboard. The return key only notifies the
+// aware), Paste appends the clipboard's first line without the blanks at
+// its ends (typed text is taken as it is). The return key only notifies the
 // delegate. The placeholder shows, greyed, while the text is empty and
-// nothing is being composed.
+// nothing is being composed. While focused, a caret blinks after the text
+// and the composition (on the director's clock, so headless runs repeat);
+// it shows at once whenever either changes. A text too long for the box
+// loses characters at its front, so its end stays in view beside the mark.
 class EditBox : public Node {
 public:
     static EditBox* create(const Size& size, const std::string& backgroundImage9);
@@ -47,6 +52,10 @@ public:
     void pressReturn();
     void setModeMark(const std::string& mark);  // e.g. the romaji mode mark
 
+    // The caret's blink: shown for this long, then hidden for as long.
+    static constexpr float kCaretBlink = 0.5f;
+    bool isCaretShown() const { return m_focused && m_caretOn; }
+
     void onEnter() override;
     void onExit() override;
     void draw(Renderer& renderer, const Transform& nodeToWorld) override;
@@ -58,10 +67,14 @@ public:
     bool init(const Size& size, const std::string& backgroundImage9);
 
 private:
-    friend class TextInput;  // owns the focus flag
+    friend class TextInput;  // owns the focus
+    void setFocused(bool focused);
+    void restartCaret();
     void refresh();
     void makeLabels();
     float measure(const std::string& utf8) const;
+    float caretWidth() const;
+    float caretGap() const;  // between the last character and the caret
     std::string m_text, m_composition, m_placeholder, m_font, m_mark;
     int m_fontSize = 20;
     Color3 m_fontColor{0, 0, 0};
@@ -71,10 +84,13 @@ private:
     NineSliceSprite* m_background = nullptr;
     Label* m_label = nullptr;
     Label* m_markLabel = nullptr;
-    TouchListener* m_listener = nullptr;
+    std::shared_ptr<TouchListener> m_listener;
     Label* m_measure = nullptr;  // retained, outside the tree: measures text
-    // The composition's underline, in node space.
+    // The composition's underline and the caret, in node space.
     float m_underlineX0 = 0, m_underlineX1 = 0, m_underlineY = 0;
+    float m_caretX = 0, m_caretY0 = 0, m_caretY1 = 0;
+    bool m_caretOn = false;
+    bool m_blinking = false;  // the blink timer is scheduled
 };
 
 }  // namespace engine

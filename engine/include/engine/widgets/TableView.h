@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <map>
 #include <vector>
 
@@ -64,7 +65,7 @@ private:
     Vec2 m_offset;
     Node* m_container = nullptr;
     std::map<long, TableViewCell*> m_shown;  // retained by m_container
-    TouchListener* m_listener = nullptr;
+    std::shared_ptr<TouchListener> m_listener;
     bool m_dragging = false;
     // Distance of each row's top edge from the top of the content, plus the
     // total at the end; empty before reloadData.

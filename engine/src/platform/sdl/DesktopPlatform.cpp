@@ -13,6 +13,7 @@ Platform desktopPlatform(bool withWindow) {
         p.urls = makeUrlOpener();
     }
     p.http = makeHttpTransport();
+    p.storage = makeStorage();
     p.fonts = makeSdlFontRasterizer();
     p.lineBreaks = makeIcuLineBreakFinder();
     p.images = makeSdlImageCodec();

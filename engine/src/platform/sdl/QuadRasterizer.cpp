@@ -200,12 +200,28 @@ void prepareRow(uint8_t* p, const uint8_t* s, int n, const Color4& c, bool tinte
     for (; i < n; ++i) preparePixel(p + 4 * i, s + 4 * i, c, tinted);
 }
 
+// Texel i of a row that runs forwards from p, or backwards under a mirror.
+template <bool Reversed>
+inline const uint8_t* texelAt(const uint8_t* p, int i) {
+    return Reversed ? p - 4 * i : p + 4 * i;
+}
+
+#if defined(__SSE2__)
+// Texels i to i + 3, in the order they are drawn.
+template <bool Reversed>
+inline __m128i fourTexels(const uint8_t* p, int i) {
+    if (!Reversed) return load(p + 4 * i);
+    return _mm_shuffle_epi32(load(p - 4 * (i + 3)), _MM_SHUFFLE(0, 1, 2, 3));
+}
+#endif
+
+template <bool Reversed>
 void blendPreparedRow(uint8_t* d, const uint8_t* p, int n) {
     int i = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     for (; i + 4 <= n; i += 4) {
-        const __m128i src = load(p + 4 * i);
+        const __m128i src = fourTexels<Reversed>(p, i);
         if (allAlpha(src, 0)) continue;  // clear texels leave the target as it is
         if (allAlpha(src, 255)) {
             store(d + 4 * i, src);
@@ -216,7 +232,7 @@ void blendPreparedRow(uint8_t* d, const uint8_t* p, int n) {
                                           over(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero))));
     }
 #endif
-    for (; i < n; ++i) blendPreparedPixel(d + 4 * i, p + 4 * i);
+    for (; i < n; ++i) blendPreparedPixel(d + 4 * i, texelAt<Reversed>(p, i));
 }
 
 void solidRow(uint8_t* d, int n, uint32_t pixel) {
@@ -258,12 +274,13 @@ void blendRun(uint8_t* d, const uint8_t* p, int n) {
 }
 
 // Untinted texels straight from the texture.
+template <bool Reversed>
 void blendRow(uint8_t* d, const uint8_t* s, int n) {
     int i = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     for (; i + 4 <= n; i += 4) {
-        const __m128i src = load(s + 4 * i);
+        const __m128i src = fourTexels<Reversed>(s, i);
         if (allAlpha(src, 0)) continue;
         if (allAlpha(src, 255)) {
             store(d + 4 * i, src);
@@ -278,7 +295,7 @@ void blendRow(uint8_t* d, const uint8_t* s, int n) {
     const Color4 white;
     for (; i < n; ++i) {
         uint8_t px[4];
-        preparePixel(px, s + 4 * i, white, false);
+        preparePixel(px, texelAt<Reversed>(s, i), white, false);
         blendPreparedPixel(d + 4 * i, px);
     }
 }
@@ -388,10 +405,11 @@ bool QuadRasterizer::copy(const PixelPlane& target, const PixelBox& clip, const 
         for (size_t i = 0; i < m_u.size(); ++i) byU[i] += (m_u[i] - x0) * 4;
         for (size_t i = 0; i < m_v.size(); ++i) byV[i] += (m_v[i] - y0) * pitch;
     };
-    offsets(0, 0, texture.pitch);
     const bool tinted = !(color.r == 255 && color.g == 255 && color.b == 255 && color.a == 255);
     const uint8_t* pixels = texture.pixels;
-    if (tinted) {
+    if (!tinted) {
+        offsets(0, 0, texture.pitch);
+    } else {
         // Tint, fade and premultiply each texel the quad shows once, rather
         // than once per pixel it covers.
         const int x0 = std::min({u[0], u[1], u[2], u[3]}), x1 = std::max({u[0], u[1], u[2], u[3]});
@@ -427,9 +445,9 @@ bool QuadRasterizer::copy(const PixelPlane& target, const PixelBox& clip, const 
     m_row.resize(static_cast<size_t>(cols) * 4);
     auto blend = [&](uint8_t* d, const uint8_t* src, int n) {
         if (prepared)
-            blendPreparedRow(d, src, n);
+            blendPreparedRow<false>(d, src, n);
         else
-            blendRow(d, src, n);
+            blendRow<false>(d, src, n);
     };
     int32_t gathered = -1;
     for (int y = box.y0; y < box.y1; ++y) {
@@ -453,9 +471,10 @@ bool QuadRasterizer::copy(const PixelPlane& target, const PixelBox& clip, const 
                 uint8_t texel[4];
                 if (!prepared) preparePixel(texel, in, Color4(), false), in = texel;
                 blendRun(out, in, span.count);
+            } else if (prepared) {
+                blendPreparedRow<true>(out, in, span.count);
             } else {
-                for (int k = 0; k < span.count; ++k) std::memcpy(&m_row[4 * static_cast<size_t>(k)], in - 4 * k, 4);
-                blend(out, m_row.data(), span.count);
+                blendRow<true>(out, in, span.count);
             }
         }
     }

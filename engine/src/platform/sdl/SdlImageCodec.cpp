@@ -58,7 +58,9 @@ struct StringSink {
 class SdlImageCodec : public ImageCodec {
 public:
     SdlImageCodec() {
-        // The savers need it; loading works without.
+        // The savers need it. Once it has run, SDL_image's loaders may run on
+        // several threads at once: their own IMG_Init calls then only store
+        // the flags already set.
         static std::once_flag started;
         std::call_once(started, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); });
     }

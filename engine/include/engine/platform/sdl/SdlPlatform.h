@@ -7,6 +7,7 @@ namespace engine {
 
 class AudioDevice;
 class HttpTransport;
+class Storage;
 class UrlOpener;
 
 namespace sdl {
@@ -17,6 +18,8 @@ namespace sdl {
 std::unique_ptr<AudioDevice> openAudioDevice();
 // libcurl on a worker thread of its own.
 std::unique_ptr<HttpTransport> makeHttpTransport();
+// The writable folders of the XDG base directory rules.
+std::unique_ptr<Storage> makeStorage();
 // The desktop's browser, through SDL_OpenURL.
 std::unique_ptr<UrlOpener> makeUrlOpener();
 // Every piece of the desktop: SDL_ttf fonts, ICU line breaks, libcurl; with

@@ -1,0 +1,101 @@
+// Textures from files: their size from the header at once, their pixels
+// decoded in the background and waited for where they are needed; broken
+// files give empty textures, never a crash.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "DrawHelpers.h"
+#include "engine/EngineContext.h"
+#include "engine/platform/ImageCodec.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/TextureCache.h"
+#include "render/ImageSize.h"
+
+using namespace drawtest;
+
+namespace {
+
+engine::Image gradient(int w, int h) {
+    engine::Image image{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h * 4)};
+    for (size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i] = static_cast<uint8_t>(i % 4 == 3 ? 255 : i * 3);
+    return image;
+}
+
+void writeFile(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+}  // namespace
+
+TEST(ImageSize, ComesFromTheHeaderOfPngsAndJpegsOnly) {
+    testsupport::HeadlessEngine engine(8, 8);
+    engine::ImageCodec& codec = engine.context().images();
+    const std::string png = codec.encode(gradient(37, 5), engine::ImageCodec::Format::Png);
+    const std::string jpeg = codec.encode(gradient(21, 50), engine::ImageCodec::Format::Jpeg);
+    // A progressive JPEG's frame header after an application segment.
+    const std::string progressive("\xFF\xD8\xFF\xE0\x00\x04\x00\x00\xFF\xC2\x00\x11\x08\x01\x2C\x02\x58", 17);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool known;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"png", png, true, 37, 5},
+        {"jpeg", jpeg, true, 21, 50},
+        {"progressive jpeg", progressive, true, 600, 300},
+        {"png cut in its header", png.substr(0, 20), false, 0, 0},
+        {"jpeg cut before its frame", jpeg.substr(0, 6), false, 0, 0},
+        {"png of no pixels", png.substr(0, 16) + std::string(8, '\0'), false, 0, 0},
+        {"neither", std::string("GIF89a\x01\x00\x01\x00", 10), false, 0, 0},
+        {"nothing", "", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        int w = -1, h = -1;
+        EXPECT_EQ(engine::render::readImageSize(c.bytes, w, h), c.known) << c.name;
+        if (c.known) {
+            EXPECT_EQ(std::make_pair(w, h), std::make_pair(c.width, c.height)) << c.name;
+        }
+    }
+}
+
+TEST(Texture, FilesDecodeInTheBackgroundToThePixelsTheCodecGives) {
+    testsupport::HeadlessEngine engine(8, 8);
+    engine::ImageCodec& codec = engine.context().images();
+    const engine::Image picture = gradient(30, 12);
+    const std::string png = codec.encode(picture, engine::ImageCodec::Format::Png);
+    writeFile(engine.dataDir() / "picture.png", png);
+    // The header is fine, the compressed pixels are cut off.
+    writeFile(engine.dataDir() / "broken.png", png.substr(0, png.size() / 2));
+    engine::Files::getInstance()->addSearchPath(engine.dataDir().string());
+    auto* cache = engine::TextureCache::getInstance();
+
+    auto texture = cache->load("picture.png");
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->width(), 30);
+    EXPECT_EQ(texture->height(), 12);
+    EXPECT_EQ(texture->image().pixels, picture.pixels);
+    EXPECT_EQ(cache->load("picture.png"), texture) << "loaded once";
+
+    auto broken = cache->load("broken.png");
+    ASSERT_TRUE(broken) << "its header gives its size";
+    EXPECT_EQ(broken->width(), 30);
+    EXPECT_TRUE(broken->image().empty());
+    engine::Sprite* sprite = engine::Sprite::create("broken.png");
+    sprite->setPosition(4, 4);
+    runScene({engine::ColorLayer::create(engine::Color4(0, 0, 255, 255)), sprite});
+    EXPECT_EQ(sprite->getContentSize(), engine::Size(30, 12));
+    EXPECT_TRUE(draw().at(4, 4).near(kBlue)) << "a texture without pixels draws nothing";
+
+    // Dropped while its worker may still be decoding: the worker finishes on
+    // its own, and the next load reads the file anew.
+    cache->clear();
+    broken.reset();
+    texture.reset();
+    auto again = cache->load("picture.png");
+    again.reset();
+    cache->clear();
+}
