@@ -215,6 +215,8 @@ EMSCRIPTEN_KEEPALIVE void solochain_frame(double dt) {
     takeInput();
     s_run->http->pump();
     s_run->context->workers().runQueued();
+    // In the background the game stands still; that time is not played.
+    if (!director->isFrameLoopRunning()) return;
     const unsigned long drawn = director->getDrawnFrameCount();
     director->mainLoop(static_cast<float>(dt));
     const bool drew = director->getDrawnFrameCount() != drawn;
@@ -237,12 +239,12 @@ EMSCRIPTEN_KEEPALIVE void solochain_set_foreground(int foreground) {
         if (app)
             app->enterForeground();
         else
-            director->startAnimation();
+            director->startFrameLoop();
         director->requestDraw();
     } else if (app) {
         app->enterBackground();
     } else {
-        director->stopAnimation();
+        director->stopFrameLoop();
     }
 }
 
