@@ -13,3 +13,9 @@ if(TARGET solochain-keywords)
   install(TARGETS solochain-keywords RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${CMAKE_BINARY_DIR}/tools/keywords/keywords.db DESTINATION ${CMAKE_INSTALL_DATADIR}/solochain)
 endif()
+
+# The Java host's classes, found by an installed `solochain --host java`
+# from its own folder (../share/solochain/java), as its resources are.
+if(SOLOCHAIN_JAVA_FOUND)
+  install(DIRECTORY ${SOLOCHAIN_JAVA_CLASSES}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/solochain/java)
+endif()

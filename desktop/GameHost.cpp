@@ -1,9 +1,13 @@
 #include "GameHost.h"
 
+#include <unistd.h>
+
+#include <climits>
 #include <cstdlib>
 #include <sstream>
 
 #include "BuildSettings.h"
+#include "Startup.h"
 #include "app/GameFont.h"
 #include "app/LocalizedString.h"
 #include "engine/host/SimulatedHostCalls.h"
@@ -45,6 +49,15 @@ host::DesktopHostConfig gameHostConfig() {
     return c;
 }
 
+std::string javaClassPath() {
+    const std::string dir = executableDir();
+    const std::string beside = dir + "/java/classes";
+    if (::access(beside.c_str(), F_OK) == 0) return beside;
+    const std::string share = dir + "/../share/solochain";
+    char real[PATH_MAX];
+    return std::string(::realpath(share.c_str(), real) ? real : share.c_str()) + "/java";
+}
+
 #ifdef SOLOCHAIN_JAVA_HOST
 struct JavaHostScope::Java {
     std::unique_ptr<host::JavaHost> host;
@@ -69,7 +82,7 @@ std::unique_ptr<JavaHostScope> JavaHostScope::start(std::string& error) {
 #ifdef SOLOCHAIN_JAVA_HOST
     host::JavaVmSettings settings;
     settings.library = host::JavaVirtualMachine::builtLibrary();
-    settings.classPath = host::JavaVirtualMachine::builtClassPath();
+    settings.classPath = javaClassPath();
     if (const char* options = std::getenv("SOLOCHAIN_JVM_OPTIONS")) {
         std::istringstream words(options);
         for (std::string option; words >> option;) settings.options.push_back(option);

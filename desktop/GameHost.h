@@ -17,6 +17,11 @@ class DesktopHost;
 // and strings files.
 host::DesktopHostConfig gameHostConfig();
 
+// Where --host java finds the Java host's classes: java/classes beside the
+// binary (a build tree), else ../share/solochain/java from it (an installed
+// binary), as the resources are found.
+std::string javaClassPath();
+
 // --host java: the JVM with the Java host class, for the whole process. Made
 // on the main thread before the runner and its engine context, destroyed
 // after them, last of all; every GameHost made meanwhile plays through it.

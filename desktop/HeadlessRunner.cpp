@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "KeywordServiceLauncher.h"
 #include "engine/Device.h"
 #include "engine/Director.h"
 #include "engine/EngineContext.h"
@@ -53,7 +54,9 @@ int HeadlessRunner::run(const std::function<void()>& start) {
     }
     auto renderer = std::make_unique<engine::Renderer>(std::move(device));
     // No sound device: the audio only records.
-    engine::EngineContext context(m_config, engine::sdl::desktopPlatform(false));
+    engine::Platform platform = engine::sdl::desktopPlatform(false);
+    KeywordServiceLauncher::guardLookups(platform);
+    engine::EngineContext context(m_config, std::move(platform));
     engine::Director* director = engine::Director::getInstance();
     // State advances every frame; pixels are made only for what needs them
     // (a screenshot draws its own frame, a capture asks for the next).

@@ -17,6 +17,36 @@
 
 #include "BuildSettings.h"
 #include "Startup.h"
+#include "engine/platform/HttpTransport.h"
+#include "engine/platform/Platform.h"
+
+namespace {
+
+// The game's launcher while it lives.
+KeywordServiceLauncher* s_gameLauncher = nullptr;
+
+// Hands every request on to the platform's transport, a lookup only after
+// the launcher has made sure that a service listens for it. Requests are
+// sent on the main thread, where the launcher may start a service.
+class LookupGuard : public engine::HttpTransport {
+public:
+    LookupGuard(std::unique_ptr<engine::HttpTransport> inner, KeywordServiceLauncher* launcher)
+        : m_inner(std::move(inner)), m_launcher(launcher) {}
+
+    void get(Request request, Done done) override {
+        KeywordServiceLauncher* launcher = m_launcher ? m_launcher : s_gameLauncher;
+        if (launcher && !launcher->endpoint().empty() &&
+            request.url.compare(0, launcher->endpoint().size(), launcher->endpoint()) == 0)
+            launcher->startIfNeeded();
+        m_inner->get(std::move(request), std::move(done));
+    }
+
+private:
+    std::unique_ptr<engine::HttpTransport> m_inner;
+    KeywordServiceLauncher* m_launcher;  // null: the game's
+};
+
+}  // namespace
 
 int KeywordServiceLauncher::loopbackPort(const std::string& endpoint) {
     for (const char* host : {"http://127.0.0.1:", "http://localhost:"}) {
@@ -40,13 +70,46 @@ std::string KeywordServiceLauncher::serviceBinary(const std::string& gameDir) {
     return {};
 }
 
-bool KeywordServiceLauncher::startIfNeeded(const std::string& chosenEndpoint) {
-    if (!chosenEndpoint.empty() || m_pid > 0) return false;
-    const int port = loopbackPort(settings::kKeywordEndpoint);
-    if (port == 0) return false;
-    const std::string binary = serviceBinary(executableDir());
-    if (binary.empty()) return false;
+KeywordServiceLauncher::KeywordServiceLauncher(int port, std::string binary)
+    : m_port(port > 0 && port <= 65535 && !binary.empty() ? port : 0), m_binary(std::move(binary)) {
+    if (m_port) m_endpoint = "http://127.0.0.1:" + std::to_string(m_port) + "/";
+}
 
+KeywordServiceLauncher::~KeywordServiceLauncher() {
+    if (s_gameLauncher == this) s_gameLauncher = nullptr;
+    stop();
+}
+
+std::unique_ptr<KeywordServiceLauncher> KeywordServiceLauncher::forGame(const std::string& chosenEndpoint) {
+    const int port = chosenEndpoint.empty() ? loopbackPort(settings::kKeywordEndpoint) : 0;
+    auto launcher = std::make_unique<KeywordServiceLauncher>(port, port ? serviceBinary(executableDir()) : "");
+    // The lookups go to the endpoint as the build setting spells it.
+    if (launcher->m_port) {
+        launcher->m_endpoint = settings::kKeywordEndpoint;
+        if (launcher->m_endpoint.back() != '/') launcher->m_endpoint += '/';
+    }
+    s_gameLauncher = launcher.get();
+    return launcher;
+}
+
+void KeywordServiceLauncher::guardLookups(engine::Platform& platform, KeywordServiceLauncher* launcher) {
+    if (platform.http) platform.http = std::make_unique<LookupGuard>(std::move(platform.http), launcher);
+}
+
+bool KeywordServiceLauncher::ended() {
+    if (m_pid <= 0) return true;
+    int status = 0;
+    const pid_t done = ::waitpid(m_pid, &status, WNOHANG);
+    if (done == 0) return false;
+    m_pid = -1;
+    return true;
+}
+
+bool KeywordServiceLauncher::startIfNeeded() {
+    // A service of our own that still runs is there (or on its way).
+    if (m_port == 0 || !ended()) return false;
+    const int port = m_port;
+    const std::string& binary = m_binary;
     // Binding is the test of whether something is there already: a service
     // of the player's own, or another game's.
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

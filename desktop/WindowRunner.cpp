@@ -7,9 +7,9 @@
 #include <fstream>
 #include <memory>
 
+#include "KeywordServiceLauncher.h"
 #include "ListScroll.h"
 #include "WindowMapping.h"
-
 #include "engine/Application.h"
 #include "engine/Device.h"
 #include "engine/Director.h"
@@ -152,7 +152,9 @@ int WindowRunner::run(const std::function<void()>& start) {
                       engine::Size(static_cast<float>(renderer->width()), static_cast<float>(renderer->height())));
     SdlTextInput textHost(mapping);
 
-    auto context = std::make_unique<engine::EngineContext>(m_config, engine::sdl::desktopPlatform(true));
+    engine::Platform platform = engine::sdl::desktopPlatform(true);
+    KeywordServiceLauncher::guardLookups(platform);
+    auto context = std::make_unique<engine::EngineContext>(m_config, std::move(platform));
     engine::Director* director = engine::Director::getInstance();
     // A frame in which nothing can have changed is neither drawn nor presented.
     director->setDrawPolicy(engine::Director::DrawPolicy::WhenChanged);

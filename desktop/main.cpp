@@ -25,9 +25,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     engine::Log::setVerbose(options.verbose);
-    // Started first, while this process has one thread, and stopped when main returns.
-    KeywordServiceLauncher keywordService;
-    keywordService.startIfNeeded(options.keywordEndpoint);
+    // Started first, while this process has one thread, so that it has
+    // loaded by the first lookup; asked again before each lookup; stopped
+    // when main returns.
+    const auto keywordService = KeywordServiceLauncher::forGame(options.keywordEndpoint);
+    keywordService->startIfNeeded();
     // --host java: the JVM of the Java host, which goes after the runner and
     // its engine context, last of all.
     std::unique_ptr<JavaHostScope> javaHost;

@@ -205,6 +205,35 @@ TEST_F(SettingsTest, FlushesOfTwoProcessesMerge) {
     EXPECT_EQ(30, settings()->getInt("count"));
 }
 
+// Only what is broken when a flush looks is moved aside, and a folder at the
+// name it goes to does not stop every flush from then on.
+TEST_F(SettingsTest, WhatIsMovedAsideIsWhatIsBrokenNow) {
+    const fs::path file = dir / "settings.dat", aside = dir / "settings.dat.broken";
+    writeFile(file, "junk\n");
+    fs::create_directories(aside / "inside");
+    reload();
+    settings()->setInt("a", 1);
+    ASSERT_TRUE(settings()->flush());
+    EXPECT_EQ("junk\n", readFile(dir / "settings.dat.broken-2"));
+    EXPECT_TRUE(fs::is_directory(aside / "inside"));
+    reload();
+    EXPECT_EQ(1, settings()->getInt("a"));
+
+    // Both find the file broken; the other flushes first and writes it good.
+    fs::remove_all(aside);
+    writeFile(file, "junk again\n");
+    reload();
+    EXPECT_FALSE(settings()->hasKey("a"));
+    inOtherProcess([](Settings* other) { other->setInt("theirs", 7); });
+    ASSERT_EQ("junk again\n", readFile(aside));
+    settings()->setInt("mine", 5);
+    ASSERT_TRUE(settings()->flush());
+    EXPECT_EQ("junk again\n", readFile(aside)) << "the other's good file was taken for broken";
+    reload();
+    EXPECT_EQ(7, settings()->getInt("theirs"));
+    EXPECT_EQ(5, settings()->getInt("mine"));
+}
+
 // Something else than a regular file at the file's name reads as a broken
 // file without waiting on it and is moved aside, never written through.
 TEST_F(SettingsTest, OddThingsAtTheFileNameAreMovedAsideNotFollowed) {

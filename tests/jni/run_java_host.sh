@@ -30,4 +30,28 @@ SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-dummy}" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-
     --keyword-endpoint "http://127.0.0.1:1/" --data-dir "$out/data" || fail "the script failed (exit $?)"
 grep -q '"type":"host","method":"showScores","args":\[\],"result":true' "$out/run/events.jsonl" ||
     fail "no showScores call that returned true"
-echo "java host: 1 passed, 0 failed"
+
+# Installed, the program takes its Java classes from its own prefix, not
+# from the build tree.
+prefix="$out/prefix"
+cmake --install "$(dirname "$game")" --prefix "$prefix" >"$out/install.log" || fail "cmake --install failed"
+installed="$(cd "$prefix/share/solochain" && pwd -P)/java"
+[[ -f "$installed/$host_class.class" ]] || fail "no $host_class.class in $installed"
+play_installed() {
+    rm -rf "$out/installed"
+    mkdir -p "$out/installed/run" "$out/installed/data"
+    SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-dummy}" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" \
+        "$prefix/bin/solochain" --headless --host java --script "$script" --out "$out/installed/run" --lang ja \
+        --seed 1 --keyword-endpoint "http://127.0.0.1:1/" --data-dir "$out/installed/data" 2>"$out/installed/err"
+}
+play_installed || fail "the installed game failed with --host java (exit $?): $(cat "$out/installed/err")"
+grep -q '"method":"showScores","args":\[\],"result":true' "$out/installed/run/events.jsonl" ||
+    fail "the installed game made no showScores call that returned true"
+# Without them it stops with a message that names where it looked.
+mv "$installed" "$installed.away"
+status=0
+play_installed || status=$?
+[[ $status == 2 ]] || fail "without its classes the installed game exited $status, not 2"
+grep -qF "class path $installed" "$out/installed/err" ||
+    fail "the message does not name $installed: $(cat "$out/installed/err")"
+echo "java host: 2 passed, 0 failed"

@@ -146,6 +146,46 @@ TEST_F(HttpServerTest, PipelinedRequestsAreAnsweredInOrder) {
     }
 }
 
+// Whether a connection stays open after an answer, and what the answer says
+// of it, follow the client's version and its Connection header: an HTTP/1.0
+// client keeps a connection only when told so.
+TEST_F(HttpServerTest, ConnectionsStayOpenAsTheClientAsks) {
+    start();
+    struct Case {
+        const char* version;
+        std::string headers;
+        std::string says; // the answer's Connection header
+        bool staysOpen;
+    };
+    const Case cases[] = {
+        {"HTTP/1.1", "", "", true},
+        {"HTTP/1.1", "Connection: close\r\n", "close", false},
+        {"HTTP/1.1", "Connection: keep-alive, close\r\n", "close", false},
+        {"HTTP/1.0", "", "close", false},
+        {"HTTP/1.0", "Connection: keep-alive\r\n", "keep-alive", true},
+        {"HTTP/1.0", "Connection: TE, Keep-Alive\r\n", "keep-alive", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.version) + " " + c.headers);
+        const std::string request =
+            "GET /keyword?word=" + kTokyo + "&mode=rss&ie=utf8 " + c.version + "\r\nHost: x\r\n" + c.headers + "\r\n";
+        RawClient client;
+        ASSERT_TRUE(client.connect(port()) && client.send(request));
+        for (int round = 0; round < (c.staysOpen ? 2 : 1); ++round) {
+            if (round > 0) {
+                ASSERT_TRUE(client.send(request));
+            }
+            const RawAnswer a = client.read(3000);
+            ASSERT_EQ(a.status, 200) << "answer " << round;
+            EXPECT_EQ(readingOf(a.body), "とうきょう");
+            EXPECT_EQ(a.header("Connection"), c.says) << a.head;
+        }
+        if (!c.staysOpen) {
+            EXPECT_TRUE(client.closedWithin(2000));
+        }
+    }
+}
+
 TEST_F(HttpServerTest, RefusesWhatItWillNotTakeAndGoesOnServing) {
     start();
     struct Case {

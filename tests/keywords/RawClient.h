@@ -138,6 +138,20 @@ private:
     bool m_eof = false;
 };
 
+// A loopback port that nothing listens on now (for a server the test starts
+// on a port it must know beforehand).
+inline int freePort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof a;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
+    ::close(fd);
+    return ntohs(a.sin_port);
+}
+
 inline std::string lookupRequest(const std::string& encodedWord, const std::string& extraHeaders = {}) {
     return "GET /keyword?word=" + encodedWord + "&mode=rss&ie=utf8 HTTP/1.1\r\nHost: 127.0.0.1\r\n" + extraHeaders +
            "\r\n";

@@ -2,6 +2,7 @@
 // browser build of the game) from the origin of its lookups, and nothing
 // outside that folder.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -39,6 +40,8 @@ protected:
         fs::create_symlink("../secret.txt", site / "outside-link");
         fs::create_symlink("..", site / "outdir");
         fs::create_symlink(m_dir / "secret.txt", site / "absolute-link");
+        // Opening a pipe to read waits for a writer, unless asked not to wait.
+        ASSERT_EQ(::mkfifo((site / "pipe").c_str(), 0600), 0);
         std::string error;
         ASSERT_TRUE(m_service.start((m_dir / "log").string(), error, {"--web-root", site.string()})) << error;
     }
@@ -81,6 +84,8 @@ TEST_F(WebRootTest, ServesFilesWithTheirTypesAndNothingOutsideTheFolder) {
         {"/sub/%70age.html?v=2", "", 200, html, "<p>sub</p>\n", ""},
         {"/inside-link", "", 200, "application/octet-stream", m_wasm, ""},
         {"/sub", "", 301, "text/plain; charset=utf-8", "error 301\n", ""},
+        {"//sub", "", 301, "text/plain; charset=utf-8", "error 301\n", ""}, // not a link to the host "sub"
+        {"/pipe", "", 404, "text/plain; charset=utf-8", "error 404\n", ""},
         {"/missing.html", "", 404, "text/plain; charset=utf-8", "error 404\n", ""},
         {"/outside-link", "", 404, "text/plain; charset=utf-8", "error 404\n", ""},
         {"/absolute-link", "", 404, "text/plain; charset=utf-8", "error 404\n", ""},

@@ -98,8 +98,13 @@ const char* reasonPhrase(int status) {
     }
 }
 
-void appendHead(std::string& out, int status, std::string_view contentType, size_t contentLength, bool keepAlive,
-                std::string_view date, std::string_view extra) {
+Persistence persistence(bool keepAlive, int minorVersion) {
+    if (!keepAlive) return Persistence::Close;
+    return minorVersion == 0 ? Persistence::KeepAliveAnnounced : Persistence::KeepAlive;
+}
+
+void appendHead(std::string& out, int status, std::string_view contentType, size_t contentLength,
+                Persistence persistence, std::string_view date, std::string_view extra) {
     out += "HTTP/1.1 ";
     appendNumber(out, static_cast<size_t>(status));
     out += ' ';
@@ -114,16 +119,20 @@ void appendHead(std::string& out, int status, std::string_view contentType, size
         out += "\r\nContent-Length: ";
         appendNumber(out, contentLength);
     }
-    out += keepAlive ? "\r\n" : "\r\nConnection: close\r\n";
+    switch (persistence) {
+    case Persistence::Close: out += "\r\nConnection: close\r\n"; break;
+    case Persistence::KeepAlive: out += "\r\n"; break;
+    case Persistence::KeepAliveAnnounced: out += "\r\nConnection: keep-alive\r\n"; break;
+    }
     out += extra;
     out += "\r\n";
 }
 
-void appendError(std::string& out, int status, bool keepAlive, std::string_view date, bool withBody,
+void appendError(std::string& out, int status, Persistence persistence, std::string_view date, bool withBody,
                  std::string_view extra) {
     char body[32];
     const int len = std::snprintf(body, sizeof body, "error %d\n", status);
-    appendHead(out, status, "text/plain; charset=utf-8", static_cast<size_t>(len), keepAlive, date, extra);
+    appendHead(out, status, "text/plain; charset=utf-8", static_cast<size_t>(len), persistence, date, extra);
     if (withBody) out.append(body, static_cast<size_t>(len));
 }
 

@@ -44,46 +44,49 @@ KeywordService::KeywordService(const KeywordIndex& index, std::string base, cons
 
 void KeywordService::answer(const HttpRequest& request, bool keepAlive, std::string_view date, std::string& out,
                             Scratch& scratch, Answer& answer) const {
+    using httptext::Persistence;
     answer = Answer{};
     httptext::percentDecode(request.path, false, scratch.path);
+    const Persistence persistence = httptext::persistence(keepAlive, request.minorVersion);
     const bool get = request.method == "GET", head = request.method == "HEAD";
     // A body is never read: the connection cannot go on after one, since its
     // bytes would be taken for the next request.
     if (!get && !head) {
         answer.status = 405;
         answer.close = request.hasBody || !keepAlive;
-        httptext::appendError(out, 405, !answer.close, date, true, "Allow: GET, HEAD\r\n");
+        httptext::appendError(out, 405, answer.close ? Persistence::Close : persistence, date, true,
+                              "Allow: GET, HEAD\r\n");
         answer.bodyLength = 10;
         return;
     }
     if (request.hasBody) {
         answer.status = 400;
         answer.close = true;
-        httptext::appendError(out, 400, false, date, !head);
+        httptext::appendError(out, 400, Persistence::Close, date, !head);
         answer.bodyLength = head ? 0 : 10;
         return;
     }
     answer.close = !keepAlive;
-    if (scratch.path == "/keyword") return keyword(request, keepAlive, date, out, scratch, answer);
+    if (scratch.path == "/keyword") return keyword(request, persistence, date, out, scratch, answer);
     if (m_webRoot) {
         answer.status =
-            m_webRoot->answer(request, scratch.path, keepAlive, date, out, answer.file, answer.bodyLength);
+            m_webRoot->answer(request, scratch.path, persistence, date, out, answer.file, answer.bodyLength);
         if (answer.file.cut) answer.close = true;
         return;
     }
     answer.status = 404;
-    httptext::appendError(out, 404, keepAlive, date, !head);
+    httptext::appendError(out, 404, persistence, date, !head);
     answer.bodyLength = head ? 0 : 10;
 }
 
-void KeywordService::keyword(const HttpRequest& request, bool keepAlive, std::string_view date, std::string& out,
-                             Scratch& scratch, Answer& answer) const {
+void KeywordService::keyword(const HttpRequest& request, httptext::Persistence persistence, std::string_view date,
+                             std::string& out, Scratch& scratch, Answer& answer) const {
     const bool head = request.method == "HEAD";
     auto badRequest = [&](const char* why) {
         const std::string body = std::string("bad request: ") + why + "\n";
         answer.status = 400;
         answer.bodyLength = head ? 0 : body.size();
-        httptext::appendHead(out, 400, kTextType, body.size(), keepAlive, date);
+        httptext::appendHead(out, 400, kTextType, body.size(), persistence, date);
         if (!head) out += body;
     };
     QueryParameter wanted[] = {{"word", &scratch.word}, {"mode", &scratch.mode}, {"ie", &scratch.encoding}};
@@ -105,6 +108,6 @@ void KeywordService::keyword(const HttpRequest& request, bool keepAlive, std::st
     }
     answer.status = 200;
     answer.bodyLength = head ? 0 : feed.size();
-    httptext::appendHead(out, 200, kFeedType, feed.size(), keepAlive, date);
+    httptext::appendHead(out, 200, kFeedType, feed.size(), persistence, date);
     if (!head) out += feed;
 }

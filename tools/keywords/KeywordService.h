@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "HttpText.h"
 #include "WebRoot.h"
 
 class KeywordIndex;
@@ -38,8 +39,8 @@ public:
                 Scratch& scratch, Answer& answer) const;
 
 private:
-    void keyword(const HttpRequest& request, bool keepAlive, std::string_view date, std::string& out,
-                 Scratch& scratch, Answer& answer) const;
+    void keyword(const HttpRequest& request, httptext::Persistence persistence, std::string_view date,
+                 std::string& out, Scratch& scratch, Answer& answer) const;
 
     const KeywordIndex& m_index;
     std::string m_base;

@@ -212,7 +212,7 @@ void ServerLoop::acceptAll() {
 
 void ServerLoop::refuse(int fd) {
     std::string answer;
-    httptext::appendError(answer, 503, false, m_clock.httpDate(), true, "Retry-After: 1\r\n");
+    httptext::appendError(answer, 503, httptext::Persistence::Close, m_clock.httpDate(), true, "Retry-After: 1\r\n");
     if (m_refusing >= kMaxRefusing) {
         [[maybe_unused]] const ssize_t n = ::send(fd, answer.data(), answer.size(), MSG_NOSIGNAL);
         ::close(fd);
@@ -296,7 +296,7 @@ bool ServerLoop::process(Connection* c) {
         const RequestParser::State state = c->parser.feed(c->in.data() + offset, c->in.size() - offset);
         if (state == RequestParser::State::Incomplete) break;
         if (state == RequestParser::State::Failed) {
-            httptext::appendError(c->out, c->parser.failure(), false, m_clock.httpDate(), true);
+            httptext::appendError(c->out, c->parser.failure(), httptext::Persistence::Close, m_clock.httpDate(), true);
             m_log.add(m_clock, "-", "-", c->parser.failure(), 10, 0.0);
             c->closeAfterWrite = true;
             c->unread = true;

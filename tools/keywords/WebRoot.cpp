@@ -14,6 +14,7 @@
 
 #include "HttpRequest.h"
 #include "HttpText.h"
+#include "KeywordFeed.h"
 
 namespace {
 
@@ -121,12 +122,12 @@ int WebRoot::openBeneath(const std::string& relative) const {
     return ::open(real, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
 }
 
-int WebRoot::answer(const HttpRequest& request, const std::string& path, bool keepAlive, std::string_view date,
-                    std::string& out, FileBody& body, size_t& bodyLength) const {
+int WebRoot::answer(const HttpRequest& request, const std::string& path, httptext::Persistence persistence,
+                    std::string_view date, std::string& out, FileBody& body, size_t& bodyLength) const {
     const bool head = request.method == "HEAD";
     bodyLength = 0;
     auto error = [&](int status) {
-        httptext::appendError(out, status, keepAlive, date, !head);
+        httptext::appendError(out, status, persistence, date, !head);
         bodyLength = head ? 0 : 10;
         return status;
     };
@@ -158,10 +159,15 @@ int WebRoot::answer(const HttpRequest& request, const std::string& path, bool ke
     }
     if (S_ISDIR(st.st_mode) && !wantsDirectory) {
         ::close(fd);
-        std::string location = "Location: ";
-        location += request.path; // as the client wrote it, so it stays encoded the same way
+        // Made from the segments, not from what the client wrote: "//name"
+        // would point a browser at the host "name".
+        std::string location = "Location: /";
+        location += KeywordFeed::percentEncode(relative, [](unsigned char ch) {
+            return ch == '/' || ch == '-' || ch == '.' || ch == '_' || ch == '~' || (ch >= '0' && ch <= '9') ||
+                   (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
+        });
         location += "/\r\n";
-        httptext::appendError(out, 301, keepAlive, date, !head, location);
+        httptext::appendError(out, 301, persistence, date, !head, location);
         bodyLength = head ? 0 : 10;
         return 301;
     }
@@ -205,12 +211,12 @@ int WebRoot::answer(const HttpRequest& request, const std::string& path, bool ke
     }
     if (unchanged) {
         ::close(fd);
-        httptext::appendHead(out, 304, {}, httptext::kNoLength, keepAlive, date, extra);
+        httptext::appendHead(out, 304, {}, httptext::kNoLength, persistence, date, extra);
         return 304;
     }
 
     const size_t size = static_cast<size_t>(st.st_size);
-    httptext::appendHead(out, 200, type, size, keepAlive, date, extra);
+    httptext::appendHead(out, 200, type, size, persistence, date, extra);
     if (head) {
         ::close(fd);
         return 200;

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "HttpText.h"
+
 struct HttpRequest;
 
 // A folder of static files served under "/" (the browser build of the
@@ -31,8 +33,8 @@ public:
     // Appends the answer for a GET or HEAD of `path` (percent-decoded) to
     // `out` and returns its status. A large body is left in `body` for the
     // caller to send; a small one is appended to `out`.
-    int answer(const HttpRequest& request, const std::string& path, bool keepAlive, std::string_view date,
-               std::string& out, FileBody& body, size_t& bodyLength) const;
+    int answer(const HttpRequest& request, const std::string& path, httptext::Persistence persistence,
+               std::string_view date, std::string& out, FileBody& body, size_t& bodyLength) const;
 
     static const char* contentType(std::string_view name);
 

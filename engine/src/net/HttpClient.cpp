@@ -47,13 +47,13 @@ void HttpClient::send(HttpRequest request) {
     if (EventLog::enabled()) EventLog::record("http", {{"phase", Value("request")}, {"url", Value(request.url)}});
     m_callbacks[id] = std::move(request.onResponse);
     ++m_sent;
+    const unsigned long sentFrame = Director::getInstance()->getFrameCount();
     std::shared_ptr<Answered> answered = m_answered;
     Scheduler* scheduler = Director::getInstance()->getScheduler();
     const std::string url = out.url;
     // The transport calls back on any thread; only the outcome crosses over,
-    // the callback itself stays here on the main thread. Handed over from
-    // another thread, an answer never lands in the frame of its request.
-    m_transport->get(std::move(out), [this, id, answered, scheduler, url](HttpTransport::Outcome o) {
+    // the callback itself stays here on the main thread.
+    m_transport->get(std::move(out), [this, id, sentFrame, answered, scheduler, url](HttpTransport::Outcome o) {
         std::lock_guard<std::mutex> lock(answered->mutex);
         if (!answered->open) return;
         auto response = std::make_shared<HttpResponse>();
@@ -61,13 +61,22 @@ void HttpClient::send(HttpRequest request) {
         response->status = o.status;
         response->body = std::move(o.body);
         response->error = std::move(o.error);
-        scheduler->performInMainThread([this, id, response, url] { deliver(id, response, url); });
+        scheduler->performInMainThread([this, id, sentFrame, response, url] { deliver(id, sentFrame, response, url); });
         ++answered->count;
         answered->changed.notify_all();
     });
 }
 
-void HttpClient::deliver(unsigned id, const std::shared_ptr<HttpResponse>& response, const std::string& url) {
+void HttpClient::deliver(unsigned id, unsigned long sentFrame, const std::shared_ptr<HttpResponse>& response,
+                         const std::string& url) {
+    // Never in the frame that follows its request at once, however fast it
+    // came: what the request's sender does in that frame sees no answer yet.
+    Director* director = Director::getInstance();
+    if (director->getFrameCount() <= sentFrame) {
+        director->getScheduler()->performInMainThread(
+            [this, id, sentFrame, response, url] { deliver(id, sentFrame, response, url); });
+        return;
+    }
     auto it = m_callbacks.find(id);
     if (it == m_callbacks.end()) return;
     std::function<void(const HttpResponse&)> callback = std::move(it->second);

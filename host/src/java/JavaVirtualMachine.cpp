@@ -48,19 +48,20 @@ std::string JavaVirtualMachine::builtLibrary() { return SOLOCHAIN_LIBJVM_PATH; }
 std::string JavaVirtualMachine::builtClassPath() { return SOLOCHAIN_JAVA_CLASS_PATH; }
 
 std::unique_ptr<JavaVirtualMachine> JavaVirtualMachine::start(JavaVmSettings settings, std::string& error) {
-    if (s_created) {
-        error = "this process has made its Java virtual machine already";
-        return nullptr;
-    }
     // Kept open for the life of the process: a JVM cannot be unloaded.
     void* library = ::dlopen(settings.library.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library) {
-        error = "cannot load the Java virtual machine " + settings.library + ": " + ::dlerror();
+        error = "cannot load the Java virtual machine " + settings.library + " (" + ::dlerror() +
+                "); it comes with openjdk-17-jre-headless";
         return nullptr;
     }
     auto create = reinterpret_cast<CreateJavaVm>(::dlsym(library, "JNI_CreateJavaVM"));
     if (!create) {
         error = settings.library + " is no Java virtual machine (no JNI_CreateJavaVM)";
+        return nullptr;
+    }
+    if (s_created) {
+        error = "this process has made its Java virtual machine already";
         return nullptr;
     }
 

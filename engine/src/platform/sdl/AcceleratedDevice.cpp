@@ -138,11 +138,11 @@ public:
     void present() override {
         if (m_frame && !m_target) {
             SDL_SetRenderTarget(m_renderer, nullptr);
+            int w = 0, h = 0;
+            SDL_GetRendererOutputSize(m_renderer, &w, &h);
             SDL_RenderSetClipRect(m_renderer, nullptr);
             SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
             SDL_RenderClear(m_renderer);
-            int w = 0, h = 0;
-            SDL_GetRendererOutputSize(m_renderer, &w, &h);
             const PixelRect fit = letterbox(m_frameWidth, m_frameHeight, w, h);
             const SDL_Rect shown{fit.x, fit.y, fit.width, fit.height};
             SDL_RenderCopy(m_renderer, m_frame->texture(), nullptr, &shown);
@@ -158,6 +158,8 @@ private:
     void useOutput() {
         if (m_target || m_outputReady) return;
         m_outputReady = true;
+        // Measured with no target bound: some renderers give the target's size.
+        SDL_SetRenderTarget(m_renderer, nullptr);
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(m_renderer, &w, &h);
         if (w == m_frameWidth && h == m_frameHeight) {
@@ -170,10 +172,7 @@ private:
             }
         }
         // Without a frame target the picture stays unscaled in the corner.
-        if (!m_frame || SDL_SetRenderTarget(m_renderer, m_frame->texture()) != 0) {
-            m_frame.reset();
-            SDL_SetRenderTarget(m_renderer, nullptr);
-        }
+        if (m_frame && SDL_SetRenderTarget(m_renderer, m_frame->texture()) != 0) m_frame.reset();
         applyClip();
     }
 
