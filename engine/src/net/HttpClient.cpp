@@ -1,5 +1,6 @@
 #include "engine/HttpClient.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -94,6 +95,16 @@ void HttpClient::deliver(unsigned id, unsigned long sentFrame, const std::shared
 }
 
 bool HttpClient::waitForAnswers(double seconds) {
+    if (m_transport->answersOnlyWhileWaited()) {
+        // Main thread only: the answers come in from inside the wait.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        for (;;) {
+            if (m_answered->count >= m_sent) return true;
+            const double left = std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
+            m_transport->waitForOutcomes(std::max(0.0, left));
+            if (left <= 0) return m_answered->count >= m_sent;
+        }
+    }
     std::unique_lock<std::mutex> lock(m_answered->mutex);
     return m_answered->changed.wait_for(lock, std::chrono::duration<double>(seconds),
                                         [this] { return m_answered->count >= m_sent; });
