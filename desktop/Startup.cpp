@@ -10,11 +10,12 @@
 #include "CommandLine.h"
 #include "GameHost.h"
 #include "app/StartupHook.h"
-#include "engine/Application.h"
-#include "engine/Device.h"
-#include "engine/EngineContext.h"
-#include "engine/Files.h"
-#include "engine/ads/Ads.h"
+#include "engine/ads/PluginManager.h"
+#include "engine/core/Application.h"
+#include "engine/core/Device.h"
+#include "engine/core/EngineContext.h"
+#include "engine/core/Log.h"
+#include "engine/files/Files.h"
 #include "game/KeywordEndpoint.h"
 
 std::string executableDir() {

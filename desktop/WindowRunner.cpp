@@ -6,17 +6,17 @@
 #include <memory>
 
 #include "KeywordServiceLauncher.h"
-#include "engine/Application.h"
-#include "engine/Device.h"
-#include "engine/Director.h"
-#include "engine/EngineContext.h"
-#include "engine/TextInput.h"
-#include "engine/TouchDispatcher.h"
-#include "engine/View.h"
+#include "engine/core/Application.h"
+#include "engine/core/Device.h"
+#include "engine/core/EngineContext.h"
+#include "engine/input/TextInput.h"
+#include "engine/input/TouchDispatcher.h"
 #include "engine/platform/TextInputHost.h"
 #include "engine/platform/sdl/SdlGraphicsDevice.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/View.h"
 
 namespace {
 

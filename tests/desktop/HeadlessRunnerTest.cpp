@@ -15,17 +15,21 @@
 #include <nlohmann/json.hpp>
 
 #include "HeadlessRunner.h"
-#include "engine/Director.h"
-#include "engine/HttpClient.h"
-#include "engine/Node.h"
-#include "engine/Touch.h"
-#include "engine/TouchDispatcher.h"
 #include "engine/actions/CallFunction.h"
 #include "engine/actions/Delay.h"
 #include "engine/actions/Sequence.h"
+#include "engine/input/Touch.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/input/TouchEvent.h"
+#include "engine/input/TouchListener.h"
+#include "engine/net/HttpClient.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/ColorLayer.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 #include "engine/text/Label.h"
 
 namespace fs = std::filesystem;
