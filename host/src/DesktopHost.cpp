@@ -1,7 +1,5 @@
 #include "host/DesktopHost.h"
 
-#include <SDL.h>
-
 #include <cstdlib>
 #include <vector>
 
@@ -9,6 +7,7 @@
 #include "Leaderboard.h"
 #include "OverlayStyle.h"
 #include "RankingOverlay.h"
+#include "ShareHandOver.h"
 #include "ShareFolder.h"
 #include "ShareNotice.h"
 #include "engine/Files.h"
@@ -20,11 +19,6 @@ namespace {
 constexpr int kShownScores = 10;
 
 std::string writable(const char* name) { return engine::Files::getInstance()->getWritablePath() + name; }
-
-// False when there is no window system to hold the text.
-bool copyToClipboard(const std::string& text) {
-    return SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_SetClipboardText(text.c_str()) == 0;
-}
 
 }  // namespace
 
@@ -64,7 +58,7 @@ void DesktopHost::postWithImage(const std::string& message, const std::string& i
         return;
     }
     std::vector<std::string> lines{words.sharedAt, *saved};
-    if (copyToClipboard(message)) lines.push_back(words.messageCopied);
+    if (handOverShare(message, *saved)) lines.push_back(words.messageCopied);
     showShareNotice(style, lines, 1);
 }
 

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -205,6 +206,35 @@ TEST_F(SettingsTest, FlushesOfTwoProcessesMerge) {
     EXPECT_EQ(30, settings()->getInt("count"));
 }
 
+// Only what is broken when a flush looks is moved aside, and a folder at the
+// name it goes to does not stop every flush from then on.
+TEST_F(SettingsTest, WhatIsMovedAsideIsWhatIsBrokenNow) {
+    const fs::path file = dir / "settings.dat", aside = dir / "settings.dat.broken";
+    writeFile(file, "junk\n");
+    fs::create_directories(aside / "inside");
+    reload();
+    settings()->setInt("a", 1);
+    ASSERT_TRUE(settings()->flush());
+    EXPECT_EQ("junk\n", readFile(dir / "settings.dat.broken-2"));
+    EXPECT_TRUE(fs::is_directory(aside / "inside"));
+    reload();
+    EXPECT_EQ(1, settings()->getInt("a"));
+
+    // Both find the file broken; the other flushes first and writes it good.
+    fs::remove_all(aside);
+    writeFile(file, "junk again\n");
+    reload();
+    EXPECT_FALSE(settings()->hasKey("a"));
+    inOtherProcess([](Settings* other) { other->setInt("theirs", 7); });
+    ASSERT_EQ("junk again\n", readFile(aside));
+    settings()->setInt("mine", 5);
+    ASSERT_TRUE(settings()->flush());
+    EXPECT_EQ("junk again\n", readFile(aside)) << "the other's good file was taken for broken";
+    reload();
+    EXPECT_EQ(7, settings()->getInt("theirs"));
+    EXPECT_EQ(5, settings()->getInt("mine"));
+}
+
 // Something else than a regular file at the file's name reads as a broken
 // file without waiting on it and is moved aside, never written through.
 TEST_F(SettingsTest, OddThingsAtTheFileNameAreMovedAsideNotFollowed) {
@@ -275,6 +305,74 @@ TEST_F(SettingsTest, FlushKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
     }
     RecordProperty("old", sawFirst);
     RecordProperty("new", sawSecond);
+}
+
+// Two games counting on one file, one of them killed again and again at
+// random moments: every count a flush reported done is in the file, and the
+// file always reads back whole.
+TEST_F(SettingsTest, TwoProcessesCountingWhileOneIsKilledLoseNoCount) {
+    const Settings::MergeRule sum = [](const std::string& base, const std::string& mine, const std::string& theirs) {
+        return std::to_string(std::stoi(theirs.empty() ? "0" : theirs) + std::stoi(mine) -
+                              std::stoi(base.empty() ? "0" : base));
+    };
+    settings()->setInt("count", 0);
+    ASSERT_TRUE(settings()->flush());
+    // Counts up rounds times (for ever when 0), a flush each, and writes a
+    // byte to done after each flush that succeeded. It pauses between
+    // flushes, as a game does, so that the other gets the lock too.
+    auto counter = [&](int rounds, int done) {
+        EventLog::setSink(nullptr);
+        Settings own = testsupport::storedSettings();
+        own.setMergeRule("count", sum);
+        for (int i = 0; rounds == 0 || i < rounds; ++i) {
+            own.setInt("count", own.getInt("count") + 1);
+            if (!own.flush() || ::write(done, "x", 1) != 1) ::_exit(1);
+            ::usleep(1000);
+        }
+        ::_exit(0);
+    };
+    auto drain = [](int fd) {
+        char buffer[4096];
+        size_t n = 0;
+        for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;) n += static_cast<size_t>(got);
+        return n;
+    };
+    int steady[2], killed[2];
+    ASSERT_EQ(0, ::pipe(steady));
+    ASSERT_EQ(0, ::pipe(killed));
+    ASSERT_EQ(0, ::fcntl(killed[0], F_SETFL, O_NONBLOCK));
+    const int rounds = 100;
+    const pid_t steadyCounter = ::fork();
+    ASSERT_GE(steadyCounter, 0);
+    if (steadyCounter == 0) counter(rounds, steady[1]);
+    ::close(steady[1]);
+
+    std::mt19937 random(777);
+    size_t reported = 0;
+    int kills = 0, status = 0;
+    while (::waitpid(steadyCounter, &status, WNOHANG) == 0) {
+        const pid_t victim = ::fork();
+        ASSERT_GE(victim, 0);
+        if (victim == 0) counter(0, killed[1]);
+        ::usleep(std::uniform_int_distribution<int>(500, 20000)(random));
+        ::kill(victim, SIGKILL);
+        ::waitpid(victim, nullptr, 0);
+        ++kills;
+        reported += drain(killed[0]);
+    }
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a flush of the steady counter failed";
+    EXPECT_EQ(static_cast<size_t>(rounds), drain(steady[0]));
+    for (int fd : {steady[0], killed[0], killed[1]}) ::close(fd);
+
+    reload();
+    const long count = settings()->getInt("count", -1);
+    EXPECT_GE(count, static_cast<long>(rounds + reported)) << "a count that was flushed is lost";
+    // A kill between the rename and the report adds one nobody reported.
+    EXPECT_LE(count, static_cast<long>(rounds + reported) + kills);
+    EXPECT_GT(reported, 0u) << "the killed counter never got to flush";
+    EXPECT_FALSE(fs::exists(dir / "settings.dat.broken"));
+    RecordProperty("kills", kills);
+    RecordProperty("killedCounterFlushes", static_cast<int>(reported));
 }
 
 }  // namespace

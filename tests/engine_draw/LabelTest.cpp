@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "DrawHelpers.h"
+#include "engine/platform/FontFace.h"
+#include "engine/platform/FontRasterizer.h"
+#include "engine/platform/sdl/SdlFontRasterizer.h"
 #include "engine/text/Label.h"
 
 using namespace drawtest;
@@ -218,5 +221,50 @@ TEST(Label, FitsItsTextIntoAWidthSmallerThenCut) {
         }
         l->setFitWidth(0, 0);
         EXPECT_EQ(l->getContentSize(), natural) << "no width: the text's own size again";
+    }
+}
+
+// Bytes that are no text still take their place: what follows a NUL or a
+// broken sequence is measured and drawn.
+TEST(Label, TextAfterANulOrABrokenByteIsDrawn) {
+    testsupport::HeadlessEngine engine(300, 100);
+    const float whole = widthOf("abcd", 32);
+    Label* l = Label::create("ab", kFont, 32);
+    l->setTextColor(engine::Color4(255, 255, 255, 255));
+    l->setAnchorPoint(engine::Vec2(0, 0.5f));
+    l->setPosition(10, 50);
+    runScene({l});
+    const int plainRight = inkColumns(draw(), 100, 0, 100).second;
+    for (const std::string& odd : {std::string("ab\0cd", 5), std::string("ab\xE3\x81" "cd")}) {
+        SCOPED_TRACE(odd.size());
+        EXPECT_GT(widthOf(odd, 32), whole);
+        l->setString(odd);
+        EXPECT_GT(inkColumns(draw(), 100, 0, 100).second, plainRight + widthOf("cd", 32)) << "cd drawn after it";
+    }
+}
+// Lines are fitted by measure(): the bitmap drawn must be exactly that wide
+// (kerned pairs, ligatures, marks, glyphs the font lacks, odd bytes), and an
+// outline adds its size on every side.
+TEST(Label, WhatIsMeasuredIsWhatIsDrawn) {
+    auto fonts = engine::makeSdlFontRasterizer();
+    const std::string files[] = {kFont, std::string(SOLOCHAIN_BINARY_DIR) + "/assets/Font/mgenplus-2m-medium.ttf"};
+    const std::string texts[] = {"AVATAR To Wa", "「鞄」は「ん」で終わってしまいました", "ffi fl", "a\u0301b",
+                                 "\U0001F600x", "ab\xff", std::string("a\0b", 3), " jf "};
+    for (const std::string& file : files) {
+        for (int px : {18, 52}) {
+            auto plain = fonts->openFace(file, px, 0);
+            ASSERT_TRUE(plain) << file;
+            for (int outline : {0, 2}) {
+                auto face = outline ? fonts->openFace(file, px, outline) : nullptr;
+                engine::FontFace& drawn = face ? *face : *plain;
+                for (const std::string& text : texts) {
+                    SCOPED_TRACE(file + " " + std::to_string(px) + " px, outline " + std::to_string(outline) + ": " + text);
+                    const engine::FontFace::Bitmap bitmap = drawn.rasterizeLine(text, engine::Color3(255, 255, 255));
+                    EXPECT_EQ(plain->measure(text) + 2 * outline, bitmap.width);
+                    EXPECT_EQ(drawn.measure(text), bitmap.width);
+                    EXPECT_EQ(plain->lineHeight() + 2 * outline, bitmap.height);
+                }
+            }
+        }
     }
 }

@@ -210,3 +210,40 @@ TEST(QuadRasterizer, DrawsWhatSdlDrawsPixelForPixel) {
             << tally.drawn << " drawn, " << tally.declined << " declined";
     }
 }
+
+// The sizes a game draws at: a whole-screen image is still drawn here and
+// matches; a quad so large that SDL's int arithmetic would overflow is left
+// to SDL.
+TEST(QuadRasterizer, WholeScreenImagesMatchAndOverflowingSizesAreDeclined) {
+    constexpr int w = 640, h = 1136;
+    Generator gen(5);
+    SDL_Surface* reference = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* ours = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    gen.fill(reference, true);
+    std::memcpy(ours->pixels, reference->pixels, static_cast<size_t>(reference->pitch) * h);
+    gen.fill(image, false);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(reference);
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(r, image);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    Quad whole;
+    whole.xy = {0, h, w, h, w, 0, 0, 0};
+    whole.uv = {0, 1, 1, 1, 1, 0, 0, 0};
+    const Color4 faded(255, 255, 255, 200);
+    drawWithSdl(r, texture, whole, faded);
+    QuadRasterizer fast;
+    const PixelPlane target{static_cast<uint8_t*>(ours->pixels), w, h, ours->pitch};
+    const PixelPlane texels{static_cast<uint8_t*>(image->pixels), w, h, image->pitch};
+    ASSERT_TRUE(fast.copy(target, PixelBox{0, 0, w, h}, texels, whole.xy.data(), whole.uv.data(), faded));
+    EXPECT_EQ(std::memcmp(ours->pixels, reference->pixels, static_cast<size_t>(ours->pitch) * h), 0);
+
+    // A 640-wide image's last column times twice the area of a 1,800 x 1,800
+    // quad is past what an int holds.
+    Quad huge;
+    huge.xy = {-600, 1500, 1200, 1500, 1200, -300, -600, -300};
+    huge.uv = whole.uv;
+    EXPECT_FALSE(fast.copy(target, PixelBox{0, 0, w, h}, texels, huge.xy.data(), huge.uv.data(), faded));
+    SDL_DestroyTexture(texture);
+    SDL_DestroyRenderer(r);
+    for (SDL_Surface* s : {reference, ours, image}) SDL_FreeSurface(s);
+}

@@ -99,3 +99,28 @@ TEST(Texture, FilesDecodeInTheBackgroundToThePixelsTheCodecGives) {
     again.reset();
     cache->clear();
 }
+
+// The codec reads PNG and JPEG and nothing else: SDL_image would try every
+// format it knows on any file, and its SVG reader leaks on a broken one.
+TEST(ImageCodec, DecodesPngAndJpegOnly) {
+    testsupport::HeadlessEngine engine(8, 8);
+    engine::ImageCodec& codec = engine.context().images();
+    const engine::Image picture = gradient(6, 4);
+    for (const auto format : {engine::ImageCodec::Format::Png, engine::ImageCodec::Format::Jpeg}) {
+        engine::Image back;
+        ASSERT_TRUE(codec.decode(codec.encode(picture, format), back));
+        EXPECT_EQ(std::make_pair(back.width, back.height), std::make_pair(6, 4));
+        if (format == engine::ImageCodec::Format::Png) {
+            EXPECT_EQ(back.pixels, picture.pixels);
+        }
+    }
+    // A BMP of one red pixel, and the start of an SVG image.
+    const std::string bmp("BM\x3a\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x01\0\0\0\x01\0\0\0\x01\0\x18\0\0\0\0\0\x04\0\0\0"
+                          "\x13\x0b\0\0\x13\x0b\0\0\0\0\0\0\0\0\0\0\0\0\xff\0",
+                          58);
+    for (const std::string& other : {bmp, std::string("<svg xmlns='http://www.w3.org/2000/svg' width='4'")}) {
+        engine::Image out{1, 1, {1, 2, 3, 4}};
+        EXPECT_FALSE(codec.decode(other, out));
+        EXPECT_EQ(out.pixels, (std::vector<uint8_t>{1, 2, 3, 4})) << "left as it was";
+    }
+}

@@ -14,6 +14,7 @@
 
 #include "GameFixture.h"
 #include "engine/HttpClient.h"
+#include "engine/Scheduler.h"
 #include "game/CounterObject.h"
 #include "game/InputDialog.h"
 #include "game/ProgressIndicator.h"
@@ -141,6 +142,9 @@ TEST_F(KeywordLookupTest, AnswersAreJudgedOrReported) {
         {"server error", 500, "keyword data unavailable\n<hatena:furigana>しりとり</hatena:furigana>\n", false,
          "INPUT_DIALOG_ERROR_TYPE_TIMEOUT", "se_answer_wrong_0.mp3"},
     };
+    // Answers land at a frame boundary, as in a headless run, never inside the
+    // frames of the tap itself, however the threads are scheduled.
+    engine.context().scheduler().holdHandOvers(true);
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

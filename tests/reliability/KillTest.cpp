@@ -127,6 +127,35 @@ std::string gamesScript() {
     return s;
 }
 
+bool isFlush(const std::string& line) { return line.find("\"op\":\"flush\"") != std::string::npos; }
+
+int countFlushes(const std::vector<std::string>& events) {
+    return static_cast<int>(std::count_if(events.begin(), events.end(), isFlush));
+}
+
+// Follows the event log of the running game pid until it has logged count
+// flushes. False when the game ended before that (its wait status in
+// status); true also past a minute, so that a hang is killed and checked.
+bool awaitFlushes(pid_t pid, const fs::path& log, int count, int& status) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int fd = -1, seen = 0;
+    std::string pending;
+    char buffer[65536];
+    while (seen < count && std::chrono::steady_clock::now() < deadline) {
+        if (::waitpid(pid, &status, WNOHANG) == pid) {
+            if (fd >= 0) ::close(fd);
+            return false;
+        }
+        if (fd < 0) fd = ::open(log.c_str(), O_RDONLY | O_CLOEXEC);
+        for (ssize_t n; fd >= 0 && (n = ::read(fd, buffer, sizeof buffer)) > 0;) pending.append(buffer, static_cast<size_t>(n));
+        for (size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1))
+            seen += isFlush(pending.substr(0, end));
+        if (seen < count) std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    if (fd >= 0) ::close(fd);
+    return true;
+}
+
 int runsWanted() {
     if (const char* env = std::getenv("SOLOCHAIN_KILL_RUNS")) return std::max(1, std::atoi(env));
     return 200;
@@ -159,28 +188,34 @@ TEST(Kill, SettingsSurviveKillsAtRandomMoments) {
     // otherwise meet it in the middle of the next).
     const Outcome again = game.play(script);
     ASSERT_EQ(0, again.status) << again.errors;
-    // Headless runs are short, so the time of one varies with the machine's
-    // load: the span the kills are spread over follows what the runs take,
-    // shrinking when a run ends before its kill and growing when it is cut.
-    double runSeconds = (whole.seconds + again.seconds) / 2;
+    // Each kill lands a random moment after a randomly chosen flush has been
+    // logged (the first ones before any), so kills meet flushes however fast
+    // or loaded the machine: where they land is set by the game's own log,
+    // not by how long a run happens to take.
+    const int flushesPerRun = countFlushes(whole.events);
+    ASSERT_GT(flushesPerRun, 2);
     std::mt19937 random(20261223);
+    std::uniform_int_distribution<int> afterFlush(0, flushesPerRun);
+    std::uniform_int_distribution<int> delayUs(0, 10000);
     const int runs = runsWanted();
     int cutShort = 0, flushesSeen = 0;
     State state = readSettingsFile(game.dataDir);
     for (int run = 0; run < runs; ++run) {
-        fs::remove(game.outDir / "events.jsonl");
+        const fs::path log = game.outDir / "events.jsonl";
+        fs::remove(log);
         fs::create_directories(game.outDir);
         const fs::path scriptFile = game.outDir / "script.txt";
         writeFile(scriptFile, script);
         const pid_t pid = spawn(game.args(scriptFile), (game.outDir / "stderr.txt").string());
         ASSERT_GT(pid, 0);
-        std::uniform_int_distribution<int> delayMs(0, std::max(1, static_cast<int>(runSeconds * 1000)));
-        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
-        const bool killed = ::kill(pid, SIGKILL) == 0;
         int status = 0;
-        ::waitpid(pid, &status, 0);
-        const bool cut = killed && WIFSIGNALED(status);
-        runSeconds *= cut ? 1.02 : 0.9;
+        bool running = awaitFlushes(pid, log, afterFlush(random), status);
+        if (running) {
+            std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+        }
+        const bool cut = running && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
         if (cut) ++cutShort;
         else
             ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "run " << run << ": "
@@ -190,8 +225,7 @@ TEST(Kill, SettingsSurviveKillsAtRandomMoments) {
         std::istringstream lines(readFile(game.outDir / "events.jsonl"));
         for (std::string line; std::getline(lines, line);) events.push_back(line);
         const std::vector<State> allowed = allowedAfter(state, events);
-        flushesSeen += std::count_if(events.begin(), events.end(),
-                                     [](const std::string& e) { return e.find("\"op\":\"flush\"") != std::string::npos; });
+        flushesSeen += countFlushes(events);
 
         ASSERT_FALSE(fs::exists(game.dataDir / "settings.dat.broken")) << "run " << run << " left a broken file";
         const State found = readSettingsFile(game.dataDir);
@@ -201,8 +235,8 @@ TEST(Kill, SettingsSurviveKillsAtRandomMoments) {
                         << describe(allowed.front()) << (allowed.size() > 1 ? "\nor " + describe(allowed.back()) : "");
         state = found;
     }
-    std::printf("%d runs: %d killed, %d flushes logged before the kills; kills spread over %.2f s at the end\n", runs, cutShort,
-                flushesSeen, runSeconds);
+    std::printf("%d runs: %d killed, %d flushes logged before the kills (%d in a whole run)\n", runs, cutShort,
+                flushesSeen, flushesPerRun);
     // Most runs were cut short, and they were cut at moments with flushes in them.
     EXPECT_GT(cutShort, runs / 2);
     EXPECT_GT(flushesSeen, runs);

@@ -8,7 +8,7 @@ mergeInto(LibraryManager.library, {
   $solochainText: {
     canvas: null,
     breaker: null,
-    context(width, height) {
+    context: function (width, height) {
       if (!this.canvas) {
         this.canvas = typeof OffscreenCanvas !== "undefined" ? new OffscreenCanvas(1, 1) : document.createElement("canvas");
       }
@@ -18,17 +18,41 @@ mergeInto(LibraryManager.library, {
       }
       return this.canvas.getContext("2d", { willReadFrequently: true });
     },
-    family(path) {
+    family: function (path) {
       const families = (window.SolochainPage && window.SolochainPage.fontFamilies) || new Map();
       return families.get(path) || null;
     },
-    font(path, size) {
+    font: function (path, size) {
       const family = this.family(path);
       return size + "px " + (family ? '"' + family + '"' : "sans-serif");
     },
+    // The advance of each character in the context's font, as the desktop's
+    // glyph rasteriser sets a line: each advance to a whole pixel, then the
+    // kerning of the pair it starts. Kept per font.
+    widths: null,
+    advances: function (ctx, chars) {
+      if (!this.widths) this.widths = new Map();
+      let known = this.widths.get(ctx.font);
+      if (!known) this.widths.set(ctx.font, (known = new Map()));
+      const width = (t) => {
+        let w = known.get(t);
+        if (w === undefined) known.set(t, (w = ctx.measureText(t).width));
+        return w;
+      };
+      const out = [];
+      let pen = 0, at = 0;
+      for (let i = 0; i < chars.length; i++) {
+        pen += Math.round(width(chars[i]));
+        if (i + 1 < chars.length) pen += width(chars[i] + chars[i + 1]) - width(chars[i]) - width(chars[i + 1]);
+        const next = Math.round(pen);
+        out.push(next - at);
+        at = next;
+      }
+      return out;
+    },
     // An element that lays one paragraph out with no room at all, so that
     // every place the browser may break a line becomes a line of its own.
-    lines(text, phrases) {
+    lines: function (text, phrases) {
       if (!this.breaker) {
         this.breaker = document.createElement("div");
         this.breaker.lang = "ja";
@@ -59,12 +83,13 @@ mergeInto(LibraryManager.library, {
     },
   },
 
-  // The width of text set as one line, in pixels.
+  // The width of text set as one line, in pixels: each character on a
+  // whole pixel, as the desktop's glyph rasteriser sets them.
   solochain_text_measure__deps: ["$solochainText"],
   solochain_text_measure: function (path, size, text) {
     const ctx = solochainText.context();
     ctx.font = solochainText.font(UTF8ToString(path), size);
-    return ctx.measureText(UTF8ToString(text)).width;
+    return solochainText.advances(ctx, Array.from(UTF8ToString(text))).reduce((a, b) => a + b, 0);
   },
 
   // The advance of each character of text, up to capacity; returns how many.
@@ -72,9 +97,9 @@ mergeInto(LibraryManager.library, {
   solochain_text_advances: function (path, size, text, out, capacity) {
     const ctx = solochainText.context();
     ctx.font = solochainText.font(UTF8ToString(path), size);
-    const chars = Array.from(UTF8ToString(text));
-    const n = Math.min(chars.length, capacity);
-    for (let i = 0; i < n; i++) HEAPF32[(out >> 2) + i] = ctx.measureText(chars[i]).width;
+    const advances = solochainText.advances(ctx, Array.from(UTF8ToString(text)));
+    const n = Math.min(advances.length, capacity);
+    for (let i = 0; i < n; i++) HEAPF32[(out >> 2) + i] = advances[i];
     return n;
   },
 
@@ -91,15 +116,23 @@ mergeInto(LibraryManager.library, {
     ctx.textBaseline = "alphabetic";
     ctx.textAlign = "left";
     const colour = "#" + (rgb >>> 0).toString(16).padStart(6, "0");
-    const line = UTF8ToString(text);
+    const chars = Array.from(UTF8ToString(text));
+    const advances = solochainText.advances(ctx, chars);
+    const each = (draw) => {
+      let x = outline;
+      for (let i = 0; i < chars.length; i++) {
+        draw(chars[i], x);
+        x += advances[i];
+      }
+    };
     if (outline > 0) {
       ctx.lineJoin = "round";
       ctx.lineWidth = 2 * outline;
       ctx.strokeStyle = colour;
-      ctx.strokeText(line, outline, baseline);
+      each((c, x) => ctx.strokeText(c, x, baseline));
     }
     ctx.fillStyle = colour;
-    ctx.fillText(line, outline, baseline);
+    each((c, x) => ctx.fillText(c, x, baseline));
     const pixels = ctx.getImageData(0, 0, width, height).data;
     const ptr = _malloc(pixels.length);
     if (!ptr) return 0;

@@ -73,10 +73,21 @@
       });
       textField.place();
     },
+    // The game lays itself out once, at start, in the canvas's pixels: they
+    // are chosen for the largest box the page can get on this screen (a
+    // window made larger or a phone turned keeps them crisp), and later
+    // resizes and rotations only move and scale the canvas.
     chooseBufferSize() {
       if (scripted) return [DESIGN_WIDTH, DESIGN_HEIGHT];
       const ratio = window.devicePixelRatio || 1;
-      return [Math.round(this.box.width * ratio), Math.round(this.box.height * ratio)];
+      const sw = (window.screen && window.screen.availWidth) || 0;
+      const sh = (window.screen && window.screen.availHeight) || 0;
+      // A window can grow to the screen; a phone can also be turned upright.
+      const screenFit = Math.min(sw / DESIGN_WIDTH, sh / DESIGN_HEIGHT) || 0;
+      const turns = window.matchMedia && window.matchMedia("(pointer: coarse)").matches;
+      const upright = turns ? Math.min(Math.max(sw, sh) / DESIGN_HEIGHT, Math.min(sw, sh) / DESIGN_WIDTH) || 0 : 0;
+      const scale = Math.max(this.box.height / DESIGN_HEIGHT, screenFit, upright);
+      return [Math.round(DESIGN_WIDTH * scale * ratio), Math.round(DESIGN_HEIGHT * scale * ratio)];
     },
     // From a point of the page (CSS pixels) to the canvas's pixels, y down.
     toCanvas(clientX, clientY) {
@@ -639,17 +650,29 @@
 
   // One engine step per animation frame, with the real time since the last
   // one; a step that waits for IndexedDB holds the next frame back.
+  // A step that waits for IndexedDB holds the next frame back; the browser
+  // tests ask for the scene only between two steps.
+  let stepping = Promise.resolve();
   page.runFrames = () => {
     let last = null;
     const step = (now) => {
       const dt = last === null ? 1 / 60 : Math.min(0.25, (now - last) / 1000);
       last = now;
-      Promise.resolve(Module.ccall("solochain_frame", null, ["number"], [dt], { async: true })).then(
+      stepping = Promise.resolve(Module.ccall("solochain_frame", null, ["number"], [dt], { async: true }));
+      stepping.then(
         () => requestAnimationFrame(step),
         (e) => fail("the game stopped: " + ((e && e.message) || e)),
       );
     };
     requestAnimationFrame(step);
+    document.addEventListener("visibilitychange", () => {
+      const shown = document.visibilityState === "visible" ? 1 : 0;
+      stepping = stepping.then(() => Module.ccall("solochain_set_foreground", null, ["number"], [shown]));
+    });
+  };
+  page.sceneJson = async () => {
+    await stepping;
+    return JSON.parse(Module.ccall("solochain_scene_json", "string", [], []));
   };
 
   async function start() {

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include <emscripten.h>
+
 #include "PageBridge.h"
 
 namespace {
@@ -20,7 +22,17 @@ void WebHttpTransport::get(Request request, Done done) {
                          toMilliseconds(request.readTimeout), cap);
 }
 
-void WebHttpTransport::pump() {
+void WebHttpTransport::waitForOutcomes(double seconds) {
+    const double until = emscripten_get_now() + seconds * 1000.0;
+    while (pump() == 0) {
+        const double left = until - emscripten_get_now();
+        if (left <= 0 || m_waiting.empty()) return;
+        solochain_yield(left < 4 ? 1 : 4);
+    }
+}
+
+int WebHttpTransport::pump() {
+    int delivered = 0;
     int id = 0, completed = 0, status = 0, length = 0;
     char* body = nullptr;
     char* error = nullptr;
@@ -36,6 +48,8 @@ void WebHttpTransport::pump() {
         if (it == m_waiting.end()) continue;
         Done done = std::move(it->second);
         m_waiting.erase(it);
+        ++delivered;
         done(std::move(outcome));
     }
+    return delivered;
 }

@@ -3,31 +3,49 @@
 #include <cstddef>
 #include <functional>
 #include <mutex>
+#include <vector>
 
 namespace engine {
 
 // Detached threads that the engine context waits for before it goes, so that
 // no worker outlives what it uses. Nobody joins a worker; the count of
 // running ones is all that is kept.
+//
+// A platform without threads (the browser) makes them run on the main
+// thread instead: each waits in a queue until the next waitForAll or
+// runQueued, and runs there as it would on a thread of its own
+// (onWorker() is true meanwhile), so what it hands over lands in the same
+// frame.
 class BackgroundWorkers {
 public:
     BackgroundWorkers() = default;
     BackgroundWorkers(const BackgroundWorkers&) = delete;
     BackgroundWorkers& operator=(const BackgroundWorkers&) = delete;
-    // Waits for every worker still running.
+    // Waits for every worker still running (a queued one runs now).
     ~BackgroundWorkers();
 
-    // Runs work on a new thread, detached at once.
+    // Set once, before the first worker starts.
+    void setRunsOnMainThread(bool onMain) { m_onMain = onMain; }
+    bool runsOnMainThread() const { return m_onMain; }
+
+    // Runs work on a new thread, detached at once (or queues it, see above).
     void startDetached(std::function<void()> work);
     // The same for work that hands nothing over to the main thread (it only
     // prepares what the main thread waits for itself when it needs it, such
     // as an image's pixels): waitForAll does not wait for it, the destructor
-    // does.
+    // does. Without threads it does not run at all: the main thread does
+    // that work when it needs it.
     void startQuietly(std::function<void()> work);
     // Blocks until no worker started with startDetached runs, or for at most
     // seconds of real time; false when workers were still running then.
     bool waitForAll(double seconds = 60);
+    // Without threads: runs what is queued; the platform calls it once a
+    // frame. Main thread only.
+    void runQueued();
     std::size_t running() const;
+
+    // True on a worker, on its thread or run in place on the main thread.
+    static bool onWorker();
 
 private:
     void start(std::function<void()> work, bool quiet);
@@ -36,6 +54,8 @@ private:
     std::condition_variable m_idle;
     std::size_t m_running = 0;
     std::size_t m_quiet = 0;
+    bool m_onMain = false;
+    std::vector<std::function<void()>> m_queued;
 };
 
 }  // namespace engine

@@ -28,7 +28,7 @@ struct HttpRequest {
 // The one HTTP client of the engine context. The platform's transport does
 // the network work off the main thread; every answer is delivered on the
 // main thread, exactly once per request (also on failure), never in the
-// frame its request was sent in. A default read timeout of 60 s (a stalled
+// frame that follows the request at once. A default read timeout of 60 s (a stalled
 // answer fails) and a body cap of 1 MiB keep a bad server from hanging the
 // game or filling its memory. Requests still out when the client goes are
 // dropped: their callbacks never run.
@@ -62,7 +62,8 @@ public:
 
 private:
     struct Answered;
-    void deliver(unsigned id, const std::shared_ptr<HttpResponse>& response, const std::string& url);
+    void deliver(unsigned id, unsigned long sentFrame, const std::shared_ptr<HttpResponse>& response,
+                 const std::string& url);
 
     std::unique_ptr<HttpTransport> m_transport;
     // Main thread only.

@@ -12,8 +12,9 @@ class Files;
 // below stands for the file). Values live in memory; flush() writes them atomically (temporary
 // file, fsync, rename), so a crash leaves the old or the new file, never a
 // broken one. A broken or unreadable file (or anything but a regular file)
-// reads as empty and is moved aside ("settings.dat.broken") before the next
-// successful flush replaces it. Every set and flush is recorded in the
+// reads as empty and is moved aside ("settings.dat.broken", or
+// "settings.dat.broken-2" and on where a folder holds that name) before the
+// next successful flush replaces it. Every set and flush is recorded in the
 // event log.
 //
 // Several processes may share the file (two windows of the game). A flush

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "audio/SilentAudioDevice.h"
+#include "engine/BackgroundWorkers.h"
 #include "engine/Director.h"
 #include "engine/EngineContext.h"
 #include "engine/EventLog.h"
@@ -38,7 +39,9 @@ void Audio::load(const std::string& file, const std::string& bytes) {
 }
 
 void Audio::preloadEffect(const std::string& file) {
-    if (std::this_thread::get_id() == m_mainThread) {
+    // A worker run in place on the main thread (no threads in the browser)
+    // hands over like one on a thread of its own, so the frame is the same.
+    if (std::this_thread::get_id() == m_mainThread && !BackgroundWorkers::onWorker()) {
         EventLog::record("preload", {{"file", Value(file)}});
         if (!m_device->isLoaded(file)) load(file, readEffect(file));
         return;

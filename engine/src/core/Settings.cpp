@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "engine/EngineContext.h"
 #include "engine/EventLog.h"
 #include "engine/FileLock.h"
@@ -63,8 +65,10 @@ bool isIntText(const std::string& s) {
 // A settings file is a few hundred bytes; anything this large is not ours.
 constexpr size_t kMaxFileBytes = 16u << 20;
 // A holder of the lock that never lets go (a stopped process) costs this
-// much once per flush, not a hang.
-constexpr std::chrono::milliseconds kLockWait{1000};
+// much once per flush, not a hang. A flush holds it for an fsync, which on a
+// busy disk can take well over a second: a wait that ran out would write
+// without the merge and could lose the holder's change.
+constexpr std::chrono::milliseconds kLockWait{5000};
 
 // Whether text is a value of the type: what the file's reader accepts.
 bool validText(char type, const std::string& text) {
@@ -74,6 +78,21 @@ bool validText(char type, const std::string& text) {
 }
 
 std::string boolText(bool v) { return v ? "1" : "0"; }
+
+// Renames what is at path to path + ".broken", or, where that name holds
+// what a rename cannot replace (a folder), to the first free
+// ".broken-<n>". True when nothing is left at path.
+bool moveAside(const std::string& path) {
+    const std::string aside = path + ".broken";
+    if (::rename(path.c_str(), aside.c_str()) == 0 || errno == ENOENT) return true;
+    for (int n = 2; n < 100; ++n) {
+        const std::string other = aside + "-" + std::to_string(n);
+        struct stat st;
+        if (::lstat(other.c_str(), &st) == 0) continue;  // an earlier one, kept
+        if (::rename(path.c_str(), other.c_str()) == 0 || errno == ENOENT) return true;
+    }
+    return false;
+}
 }  // namespace
 
 Settings* Settings::getInstance() { return &EngineContext::current().settings(); }
@@ -169,7 +188,9 @@ Settings::FileState Settings::takeInFile() {
     // A missing or broken file says nothing of what others wrote: memory
     // stands as it is.
     if (state == FileState::Read) mergeFromFile(theirs);
-    if (state == FileState::Broken) m_broken = true;
+    // What is there now decides: a file another process has written good
+    // since this one found it broken is not moved aside.
+    m_broken = state == FileState::Broken;
     return state;
 }
 
@@ -249,11 +270,9 @@ bool Settings::flush() {
     }
     data += "end " + std::to_string(m_entries.size()) + "\n";
 
-    if (m_broken) {
-        // Keep the unreadable file (or whatever sits there) for whoever wants
-        // to look at it; a link is moved, not followed.
-        if (::rename(path.c_str(), (path + ".broken").c_str()) != 0 && errno != ENOENT) return false;
-    }
+    // Keep the unreadable file (or whatever sits there) for whoever wants to
+    // look at it; a link is moved, not followed.
+    if (m_broken && !moveAside(path)) return false;
     // The old file stays in place until the new one is complete on disk.
     if (!safefiles::replaceFile(path, data)) return false;
     m_broken = false;

@@ -1,5 +1,6 @@
 #include "engine/HttpClient.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -47,13 +48,13 @@ void HttpClient::send(HttpRequest request) {
     if (EventLog::enabled()) EventLog::record("http", {{"phase", Value("request")}, {"url", Value(request.url)}});
     m_callbacks[id] = std::move(request.onResponse);
     ++m_sent;
+    const unsigned long sentFrame = Director::getInstance()->getFrameCount();
     std::shared_ptr<Answered> answered = m_answered;
     Scheduler* scheduler = Director::getInstance()->getScheduler();
     const std::string url = out.url;
     // The transport calls back on any thread; only the outcome crosses over,
-    // the callback itself stays here on the main thread. Handed over from
-    // another thread, an answer never lands in the frame of its request.
-    m_transport->get(std::move(out), [this, id, answered, scheduler, url](HttpTransport::Outcome o) {
+    // the callback itself stays here on the main thread.
+    m_transport->get(std::move(out), [this, id, sentFrame, answered, scheduler, url](HttpTransport::Outcome o) {
         std::lock_guard<std::mutex> lock(answered->mutex);
         if (!answered->open) return;
         auto response = std::make_shared<HttpResponse>();
@@ -61,13 +62,22 @@ void HttpClient::send(HttpRequest request) {
         response->status = o.status;
         response->body = std::move(o.body);
         response->error = std::move(o.error);
-        scheduler->performInMainThread([this, id, response, url] { deliver(id, response, url); });
+        scheduler->performInMainThread([this, id, sentFrame, response, url] { deliver(id, sentFrame, response, url); });
         ++answered->count;
         answered->changed.notify_all();
     });
 }
 
-void HttpClient::deliver(unsigned id, const std::shared_ptr<HttpResponse>& response, const std::string& url) {
+void HttpClient::deliver(unsigned id, unsigned long sentFrame, const std::shared_ptr<HttpResponse>& response,
+                         const std::string& url) {
+    // Never in the frame that follows its request at once, however fast it
+    // came: what the request's sender does in that frame sees no answer yet.
+    Director* director = Director::getInstance();
+    if (director->getFrameCount() <= sentFrame) {
+        director->getScheduler()->performInMainThread(
+            [this, id, sentFrame, response, url] { deliver(id, sentFrame, response, url); });
+        return;
+    }
     auto it = m_callbacks.find(id);
     if (it == m_callbacks.end()) return;
     std::function<void(const HttpResponse&)> callback = std::move(it->second);
@@ -85,6 +95,16 @@ void HttpClient::deliver(unsigned id, const std::shared_ptr<HttpResponse>& respo
 }
 
 bool HttpClient::waitForAnswers(double seconds) {
+    if (m_transport->answersOnlyWhileWaited()) {
+        // Main thread only: the answers come in from inside the wait.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        for (;;) {
+            if (m_answered->count >= m_sent) return true;
+            const double left = std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
+            m_transport->waitForOutcomes(std::max(0.0, left));
+            if (left <= 0) return m_answered->count >= m_sent;
+        }
+    }
     std::unique_lock<std::mutex> lock(m_answered->mutex);
     return m_answered->changed.wait_for(lock, std::chrono::duration<double>(seconds),
                                         [this] { return m_answered->count >= m_sent; });

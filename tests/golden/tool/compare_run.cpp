@@ -2,7 +2,8 @@
 // run kept under tests/golden, so that a change to the engine or the game that
 // alters what a player sees or hears shows up as a failing test.
 //
-//   solochain-compare-run [--pixel-tolerance N] [--data-dir DIR] REFERENCE_DIR RUN_DIR
+//   solochain-compare-run [--pixel-tolerance N] [--edge-tolerance E] [--stray-pixels S]
+//                         [--data-dir DIR] REFERENCE_DIR RUN_DIR
 //
 // Events are compared as JSON values, field by field:
 //  - the run's data folder is written as <data> and any loopback port as
@@ -11,7 +12,11 @@
 //    workers and servers hand over in frames that do not depend on the
 //    machine's speed.
 // Screenshots are compared pixel by pixel (RGBA); with --pixel-tolerance N a
-// channel may differ by up to N.
+// channel may differ by up to N. Pictures whose text another rasteriser drew
+// (the browser's) differ at the edges of glyphs: with --edge-tolerance E a
+// pixel that differs by more still matches when each picture holds, at most
+// one pixel away, a pixel within E of the other's; --stray-pixels S lets that
+// many pixels of a picture differ all the same.
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -114,7 +119,33 @@ SDL_Surface* loadRgba(const fs::path& path) {
     return rgba;
 }
 
-int compareImage(const fs::path& reference, const fs::path& run, int tolerance) {
+struct Tolerance {
+    int pixel = 0;
+    int edge = -1;  // none
+    long stray = 0;
+};
+
+int channelDelta(const uint8_t* a, const uint8_t* b) {
+    int delta = 0;
+    for (int k = 0; k < 4; ++k) delta = std::max(delta, std::abs(a[k] - b[k]));
+    return delta;
+}
+
+// Whether a pixel of `to` within one pixel of (x, y) is within limit of the
+// pixel (x, y) of `from`.
+bool nearby(const SDL_Surface* from, const SDL_Surface* to, int x, int y, int limit) {
+    const auto* p = static_cast<const uint8_t*>(from->pixels) + static_cast<size_t>(y) * from->pitch + x * 4;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            const int qx = x + dx, qy = y + dy;
+            if (qx < 0 || qy < 0 || qx >= to->w || qy >= to->h) continue;
+            const auto* q = static_cast<const uint8_t*>(to->pixels) + static_cast<size_t>(qy) * to->pitch + qx * 4;
+            if (channelDelta(p, q) <= limit) return true;
+        }
+    return false;
+}
+
+int compareImage(const fs::path& reference, const fs::path& run, const Tolerance& tolerance) {
     SDL_Surface* a = loadRgba(reference);
     SDL_Surface* b = loadRgba(run);
     int failures = 0;
@@ -132,17 +163,20 @@ int compareImage(const fs::path& reference, const fs::path& run, int tolerance) 
             const auto* pa = static_cast<const uint8_t*>(a->pixels) + static_cast<size_t>(y) * a->pitch;
             const auto* pb = static_cast<const uint8_t*>(b->pixels) + static_cast<size_t>(y) * b->pitch;
             for (int x = 0; x < a->w; ++x) {
-                int delta = 0;
-                for (int k = 0; k < 4; ++k) delta = std::max(delta, std::abs(pa[x * 4 + k] - pb[x * 4 + k]));
-                if (delta > tolerance) {
-                    if (differing++ == 0) firstX = x, firstY = y;
-                }
+                const int delta = channelDelta(pa + x * 4, pb + x * 4);
                 worst = std::max(worst, delta);
+                if (delta <= tolerance.pixel) continue;
+                if (tolerance.edge >= 0 && nearby(a, b, x, y, tolerance.edge) && nearby(b, a, x, y, tolerance.edge))
+                    continue;
+                if (differing++ == 0) firstX = x, firstY = y;
             }
         }
-        if (differing) {
-            std::cerr << run.filename().string() << ": " << differing << " pixels differ by more than " << tolerance
-                      << " (largest difference " << worst << ", first at " << firstX << "," << firstY << ")\n";
+        if (differing > tolerance.stray) {
+            std::cerr << run.filename().string() << ": " << differing << " pixels differ by more than "
+                      << tolerance.pixel;
+            if (tolerance.edge >= 0) std::cerr << " (also at glyph edges, by more than " << tolerance.edge << ")";
+            std::cerr << ", " << tolerance.stray << " allowed (largest difference " << worst << ", first at " << firstX
+                      << "," << firstY << ")\n";
             failures = 1;
         }
     }
@@ -154,12 +188,16 @@ int compareImage(const fs::path& reference, const fs::path& run, int tolerance) 
 }  // namespace
 
 int main(int argc, char** argv) {
-    int tolerance = 0;
+    Tolerance tolerance;
     std::vector<std::string> dirs;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--pixel-tolerance" && i + 1 < argc) {
-            tolerance = std::atoi(argv[++i]);
+            tolerance.pixel = std::atoi(argv[++i]);
+        } else if (arg == "--edge-tolerance" && i + 1 < argc) {
+            tolerance.edge = std::atoi(argv[++i]);
+        } else if (arg == "--stray-pixels" && i + 1 < argc) {
+            tolerance.stray = std::atol(argv[++i]);
         } else if (arg == "--data-dir" && i + 1 < argc) {
             g_dataDir = fs::absolute(argv[++i]).lexically_normal().string();
             while (g_dataDir.size() > 1 && g_dataDir.back() == '/') g_dataDir.pop_back();
@@ -168,7 +206,8 @@ int main(int argc, char** argv) {
         }
     }
     if (dirs.size() != 2) {
-        std::cerr << "usage: solochain-compare-run [--pixel-tolerance N] [--data-dir DIR] REFERENCE_DIR RUN_DIR\n";
+        std::cerr << "usage: solochain-compare-run [--pixel-tolerance N] [--edge-tolerance E] [--stray-pixels S] "
+                     "[--data-dir DIR] REFERENCE_DIR RUN_DIR\n";
         return 2;
     }
     const fs::path reference = dirs[0], run = dirs[1];

@@ -28,6 +28,14 @@ public:
     // Starts a GET. done runs exactly once, on any thread, unless the
     // transport is destroyed first (then it never runs).
     virtual void get(Request request, Done done) = 0;
+
+    // A transport with no threads of its own (the browser's) answers only
+    // while the main thread lets the platform run: then done runs from
+    // inside waitForOutcomes, which returns once something came in or
+    // seconds of real time have gone (0: only what is in already). Others
+    // answer from their own threads and need none of this.
+    virtual bool answersOnlyWhileWaited() const { return false; }
+    virtual void waitForOutcomes(double seconds) { (void)seconds; }
 };
 
 }  // namespace engine

@@ -15,7 +15,7 @@ public:
 
     virtual ~ImageCodec() = default;
     // PNG or JPEG file contents to pixels; false, with out left as it was,
-    // when they are not a readable image.
+    // when they are not a readable PNG or JPEG (any other format included).
     virtual bool decode(std::string_view bytes, Image& out) = 0;
     // The file contents of image as a PNG, or as a JPEG of quality 1 to 100;
     // empty when it cannot be encoded.

@@ -28,7 +28,7 @@ public:
 
     int measure(std::string_view text) override {
         if (text.empty()) return 0;
-        m_scratch.assign(text);
+        setScratch(text);
         int w = 0, h = 0;
         return TTF_SizeUTF8(m_font, m_scratch.c_str(), &w, &h) == 0 ? w : 0;
     }
@@ -37,11 +37,12 @@ public:
         for (size_t i = 0; i < text.size();) {
             const text::Utf8Char ch = text::decodeUtf8(text, i);
             i += ch.length;
-            auto it = m_advances.find(ch.codePoint);
+            const uint32_t drawn = ch.codePoint == 0 ? kNulDrawnAs : ch.codePoint;
+            auto it = m_advances.find(drawn);
             if (it == m_advances.end()) {
                 int minx, maxx, miny, maxy, advance = 0;
-                if (TTF_GlyphMetrics32(m_font, ch.codePoint, &minx, &maxx, &miny, &maxy, &advance) != 0) advance = 0;
-                it = m_advances.emplace(ch.codePoint, advance).first;
+                if (TTF_GlyphMetrics32(m_font, drawn, &minx, &maxx, &miny, &maxy, &advance) != 0) advance = 0;
+                it = m_advances.emplace(drawn, advance).first;
             }
             out.push_back(it->second);
         }
@@ -50,7 +51,7 @@ public:
     Bitmap rasterizeLine(std::string_view text, const Color3& colour) override {
         Bitmap bitmap;
         if (text.empty()) return bitmap;
-        m_scratch.assign(text);
+        setScratch(text);
         SDL_Surface* glyphs = TTF_RenderUTF8_Blended(m_font, m_scratch.c_str(), SDL_Color{colour.r, colour.g, colour.b, 255});
         if (!glyphs) return bitmap;
         // Blended text comes as ARGB8888: reorder each pixel into RGBA bytes.
@@ -75,6 +76,20 @@ public:
     }
 
 private:
+    // SDL_ttf reads text up to a NUL: one inside the text is drawn (and
+    // measured) as the replacement character, so what follows it still shows.
+    static constexpr uint32_t kNulDrawnAs = 0xFFFD;
+    void setScratch(std::string_view text) {
+        m_scratch.clear();
+        for (size_t at = 0;;) {
+            const size_t nul = text.find('\0', at);
+            m_scratch.append(text.substr(at, nul == std::string_view::npos ? std::string_view::npos : nul - at));
+            if (nul == std::string_view::npos) break;
+            m_scratch += "\xEF\xBF\xBD";
+            at = nul + 1;
+        }
+    }
+
     TTF_Font* m_font;
     std::shared_ptr<const std::string> m_data;  // read by the font as long as it is open
     std::string m_scratch;  // SDL_ttf wants terminated text

@@ -58,16 +58,26 @@ struct StringSink {
 class SdlImageCodec : public ImageCodec {
 public:
     SdlImageCodec() {
-        // The savers need it; loading works without.
+        // The savers need it. Once it has run, SDL_image's loaders may run on
+        // several threads at once: their own IMG_Init calls then only store
+        // the flags already set.
         static std::once_flag started;
         std::call_once(started, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); });
     }
 
     bool decode(std::string_view bytes, Image& out) override {
+        // PNG and JPEG only, each straight to its loader: what IMG_Load would
+        // make of other files (SVG, TGA, ...) no caller wants, and its SVG
+        // loader leaks on a broken file.
+        const bool png = bytes.size() >= 8 && bytes.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8);
+        const bool jpeg = bytes.size() >= 3 && bytes.substr(0, 3) == std::string_view("\xFF\xD8\xFF", 3);
+        if (!png && !jpeg) return false;
         SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(std::min<size_t>(bytes.size(), INT32_MAX)));
         if (!rw) return false;
+        SDL_Surface* loaded = png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
+        SDL_RWclose(rw);
         Image image;
-        if (!sdl::takeRgbaPixels(IMG_Load_RW(rw, 1), image.width, image.height, image.pixels)) return false;
+        if (!sdl::takeRgbaPixels(loaded, image.width, image.height, image.pixels)) return false;
         out = std::move(image);
         return true;
     }
