@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "engine/Application.h"
 #include "engine/Device.h"
 #include "engine/EngineContext.h"
+#include "engine/EventLog.h"
 #include "engine/Files.h"
 #include "engine/ads/Ads.h"
 #include "game/KeywordEndpoint.h"
@@ -45,6 +47,13 @@ void prepareEngine(const Options& o) {
     engine::Log::setVerbose(o.verbose);
     engine::ads::setPlaceholdersEnabled(o.showAds);
     setKeywordEndpoint(o.keywordEndpoint);
+}
+
+void logEventsTo(std::ofstream& file) {
+    engine::EventLog::setSink([&file](const std::string& type, const engine::EventLog::Fields& fields, double t) {
+        file << engine::EventLog::toJsonLine(type, fields, t) << '\n';
+        file.flush();
+    });
 }
 
 void startApplication() {
