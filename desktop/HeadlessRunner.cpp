@@ -68,11 +68,7 @@ int HeadlessRunner::run(const std::function<void()>& start) {
     director->setRenderer(renderer.get());
     prepareEngine(m_options);
     if (m_options.seed) engine::Device::seed(*m_options.seed);
-    // Flushed line by line, so a run that is killed keeps its log.
-    engine::EventLog::setSink([&events](const std::string& type, const engine::EventLog::Fields& fields, double t) {
-        events << engine::EventLog::toJsonLine(type, fields, t) << '\n';
-        events.flush();
-    });
+    logEventsTo(events);
 
     start();
     context.stepHeadless(kFrame);

@@ -1,6 +1,7 @@
 #include <iostream>
 #include <memory>
 
+#include "BuildSettings.h"
 #include "CommandLine.h"
 #include "GameHost.h"
 #include "HeadlessRunner.h"
@@ -18,6 +19,10 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::cout << usageText();
+        return 0;
+    }
+    if (options.version) {
+        std::cout << "solochain " << settings::kAppVersion << "\n";
         return 0;
     }
     engine::Log::setVerbose(options.verbose);

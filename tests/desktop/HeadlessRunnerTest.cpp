@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "BuildSettings.h"
 #include "HeadlessRunner.h"
 #include "engine/actions/CallFunction.h"
 #include "engine/actions/Delay.h"
@@ -221,4 +222,8 @@ TEST_F(HeadlessRunnerTest, ProgramExitCodes) {
     EXPECT_NE(err.find("bad.txt:3: fly: unknown command"), std::string::npos) << err;
     EXPECT_EQ(run("--headless --size 10", err), 2);
     EXPECT_NE(err.find("usage:"), std::string::npos) << err;
+
+    const fs::path out = m_dir / "stdout.txt";
+    EXPECT_EQ(std::system(("'" + program + "' --version >'" + out.string() + "'").c_str()), 0);
+    EXPECT_EQ(read(out), std::string("solochain ") + settings::kAppVersion + "\n");
 }

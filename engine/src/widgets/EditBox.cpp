@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/EventLog.h"
 #include "engine/core/Scheduler.h"
 #include "engine/input/TextInput.h"
 #include "engine/input/Touch.h"
@@ -97,12 +98,21 @@ void EditBox::setPlaceholder(const std::string& text) {
 void EditBox::setText(const std::string& text) {
     m_text = text;
     refresh();
+    recordEdit();
 }
 
 void EditBox::setComposition(const std::string& utf8) {
     if (utf8 == m_composition) return;
     m_composition = utf8;
     refresh();
+    recordEdit();
+}
+
+void EditBox::recordEdit() const {
+    if (!EventLog::enabled()) return;
+    EventLog::record("edit", {{"text", Value(m_text)},
+                              {"composition", Value(m_composition)},
+                              {"underlined", Value(m_underlineX1 > m_underlineX0)}});
 }
 
 void EditBox::setModeMark(const std::string& mark) {
@@ -115,6 +125,7 @@ void EditBox::insertText(const std::string& utf8) {
     if (utf8.empty()) return;
     m_text += utf8;
     refresh();
+    recordEdit();
     if (m_delegate) m_delegate->onTextChanged(this, m_text);
 }
 
@@ -124,6 +135,7 @@ void EditBox::deleteBackward() {
     while (end > 0 && isContinuation(static_cast<unsigned char>(m_text[end]))) --end;
     m_text.erase(end);
     refresh();
+    recordEdit();
     if (m_delegate) m_delegate->onTextChanged(this, m_text);
 }
 

@@ -117,6 +117,17 @@ void TableView::setContentOffset(const Vec2& offset) {
     applyOffset(offset);
 }
 
+bool TableView::scrollBy(float dy) {
+    if (m_dragging) return false;
+    stopScroll();
+    const float lo = minContentOffset().y, hi = maxContentOffset().y;
+    // From wherever a bounce left it, which may be out of range.
+    const float y = std::min(std::max(m_offset.y + dy, lo), hi);
+    if (y == m_offset.y) return false;
+    applyOffset(Vec2(m_offset.x, y));
+    return true;
+}
+
 void TableView::applyOffset(const Vec2& offset) {
     const bool moved = offset != m_offset;
     m_offset = offset;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/platform/DeviceTexture.h"
+#include "engine/platform/Letterbox.h"
 #include "engine/platform/RenderTarget.h"
 #include "engine/platform/sdl/SdlGraphicsDevice.h"
 #include "engine/render/Image.h"
@@ -230,10 +231,19 @@ Image SoftwareDevice::readPixels() {
 void SoftwareDevice::present() {
     if (!m_window) return;
     m_output->flushClear();
-    if (SDL_Surface* shown = SDL_GetWindowSurface(m_window)) {
-        SDL_BlitSurface(m_output->surface, nullptr, shown, nullptr);
-        SDL_UpdateWindowSurface(m_window);
+    SDL_Surface* shown = SDL_GetWindowSurface(m_window);
+    if (!shown) return;
+    SDL_Surface* frame = m_output->surface;
+    if (shown->w == frame->w && shown->h == frame->h) {
+        SDL_BlitSurface(frame, nullptr, shown, nullptr);
+    } else {
+        // A resized window shows the frame letterboxed.
+        const PixelRect fit = letterbox(frame->w, frame->h, shown->w, shown->h);
+        SDL_Rect to{fit.x, fit.y, fit.width, fit.height};
+        SDL_FillRect(shown, nullptr, SDL_MapRGB(shown->format, 0, 0, 0));
+        SDL_BlitScaled(frame, nullptr, shown, &to);
     }
+    SDL_UpdateWindowSurface(m_window);
 }
 
 }  // namespace sdl
