@@ -4,7 +4,7 @@
 #include "BuildSettings.h"
 #include "TitleFixture.h"
 #include "app/Encription.h"
-#include "engine/Settings.h"
+#include "engine/files/Settings.h"
 #include "menus/CreditDialog.h"
 
 namespace {
