@@ -17,15 +17,39 @@ session_dir="$(mktemp -d /tmp/solochain-window.XXXXXX)"
 chmod 755 "$session_dir"
 session_pids=()
 
-stop_session() {
-    local pid
-    for ((i = ${#session_pids[@]} - 1; i >= 0; i--)); do
-        pid="${session_pids[i]}"
-        kill "$pid" 2>/dev/null || true
+# The orphans whose home is this session's: what the session's programs
+# started and let go (mozc starts its server that way).
+session_orphans() {
+    local stat pid
+    for stat in /proc/[0-9]*/stat; do
+        pid="${stat#/proc/}"
+        pid="${pid%/stat}"
+        [[ "$(awk '{ print $4 }' "$stat" 2>/dev/null || true)" == 1 ]] || continue
+        if { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null | grep -qx "HOME=$session_dir/home"; then
+            echo "$pid"
+        fi
     done
-    for pid in "${session_pids[@]}"; do
+}
+
+stop_pids() {
+    local pid
+    for pid in "$@"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "$@"; do
         for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.02; done
         kill -9 "$pid" 2>/dev/null || true
+    done
+}
+
+stop_session() {
+    local reversed=() orphans
+    for ((i = ${#session_pids[@]} - 1; i >= 0; i--)); do reversed+=("${session_pids[i]}"); done
+    stop_pids "${reversed[@]}"
+    # A client that goes may start them anew on its way out: look again.
+    for _ in 1 2 3 4 5; do
+        sleep 0.1
+        mapfile -t orphans < <(session_orphans)
+        [[ ${#orphans[@]} -eq 0 ]] && break
+        stop_pids "${orphans[@]}"
     done
     # SOLOCHAIN_KEEP_SESSION=1 keeps the logs for a look.
     if [[ -n "${SOLOCHAIN_KEEP_SESSION:-}" ]]; then echo "session kept in $session_dir" >&2; else rm -rf "$session_dir"; fi
