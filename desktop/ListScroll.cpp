@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/Node.h"
+#include "engine/scene/Node.h"
 #include "engine/script/SceneInspector.h"
 #include "engine/widgets/TableView.h"
 

@@ -7,7 +7,8 @@
 #include "HeadlessRunner.h"
 #include "KeywordServiceLauncher.h"
 #include "WindowRunner.h"
-#include "engine/Device.h"
+#include "engine/core/Device.h"
+#include "engine/core/Log.h"
 
 int main(int argc, char** argv) {
     Options options;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "engine/Files.h"
+#include "engine/files/Files.h"
 #include "engine/platform/ImageCodec.h"
 #include "engine/platform/sdl/SdlImageCodec.h"
 #include "engine/render/Image.h"

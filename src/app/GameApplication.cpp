@@ -4,15 +4,15 @@
 #include "app/GameFont.h"
 #include "app/SplashScene.h"
 #include "app/StoredValueMerge.h"
-#include "engine/Audio.h"
-#include "engine/Device.h"
-#include "engine/Director.h"
-#include "engine/Files.h"
-#include "engine/Node.h"
-#include "engine/Settings.h"
-#include "engine/View.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Device.h"
+#include "engine/files/Files.h"
+#include "engine/files/Settings.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/View.h"
 
 namespace {
 

@@ -1,7 +1,9 @@
 #pragma once
 #include <vector>
 
-#include "engine/Node.h"
+#include "engine/scene/ColorLayer.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 
 namespace engine {
 class Button;

@@ -11,10 +11,11 @@
 #include <vector>
 
 #include "CoreTestUtil.h"
-#include "engine/BackgroundWorkers.h"
-#include "engine/Director.h"
-#include "engine/EngineContext.h"
-#include "engine/Scheduler.h"
+#include "engine/core/BackgroundWorkers.h"
+#include "engine/core/EngineContext.h"
+#include "engine/core/Scheduler.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 
 using namespace engine;
 

@@ -5,6 +5,7 @@
 
 #include "WidgetFixture.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/ColorLayer.h"
 #include "engine/widgets/TableView.h"
 #include "engine/widgets/TableViewCell.h"
 #include "engine/widgets/TableViewDataSource.h"

@@ -1,4 +1,4 @@
-#include "engine/BackgroundWorkers.h"
+#include "engine/core/BackgroundWorkers.h"
 
 #include <chrono>
 #include <thread>

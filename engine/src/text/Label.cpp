@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/EngineContext.h"
-#include "engine/Files.h"
+#include "engine/core/EngineContext.h"
+#include "engine/files/Files.h"
 #include "engine/platform/FontFace.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"

@@ -3,14 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Director.h"
-#include "engine/EventLog.h"
-#include "engine/Scheduler.h"
-#include "engine/TextInput.h"
-#include "engine/Touch.h"
-#include "engine/TouchDispatcher.h"
+#include "engine/core/EventLog.h"
+#include "engine/core/Scheduler.h"
+#include "engine/input/TextInput.h"
+#include "engine/input/Touch.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/input/TouchEvent.h"
+#include "engine/input/TouchListener.h"
 #include "engine/render/NineSliceSprite.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Director.h"
 #include "engine/text/Label.h"
 #include "engine/widgets/EditBoxDelegate.h"
 #include "widgets/WidgetGeometry.h"

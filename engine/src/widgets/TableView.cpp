@@ -4,11 +4,13 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/Director.h"
-#include "engine/Scheduler.h"
-#include "engine/Touch.h"
-#include "engine/TouchDispatcher.h"
+#include "engine/core/Scheduler.h"
+#include "engine/input/Touch.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/input/TouchEvent.h"
+#include "engine/input/TouchListener.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Director.h"
 #include "engine/widgets/TableViewCell.h"
 #include "engine/widgets/TableViewDataSource.h"
 #include "engine/widgets/TableViewDelegate.h"

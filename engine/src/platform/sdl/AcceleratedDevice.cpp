@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "engine/Device.h"
+#include "engine/core/Device.h"
+#include "engine/core/Log.h"
 #include "engine/platform/DeviceTexture.h"
 #include "engine/platform/GraphicsDevice.h"
 #include "engine/platform/Letterbox.h"

@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/CookieJar.h"
-#include "engine/SafeFiles.h"
+#include "engine/files/SafeFiles.h"
+#include "engine/net/CookieJar.h"
 #include "engine/platform/HttpTransport.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 

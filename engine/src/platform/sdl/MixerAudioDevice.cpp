@@ -5,7 +5,8 @@
 #include <map>
 #include <memory>
 
-#include "engine/Device.h"
+#include "engine/core/Device.h"
+#include "engine/core/Log.h"
 #include "engine/platform/AudioDevice.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 

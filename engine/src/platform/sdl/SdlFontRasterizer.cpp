@@ -7,7 +7,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "engine/SafeFiles.h"
+#include "engine/files/SafeFiles.h"
 #include "engine/platform/FontFace.h"
 #include "engine/platform/FontRasterizer.h"
 #include "text/Utf8.h"

@@ -1,4 +1,4 @@
-#include "engine/RomajiComposer.h"
+#include "engine/input/RomajiComposer.h"
 
 #include <string_view>
 #include <unordered_map>

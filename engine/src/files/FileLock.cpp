@@ -1,4 +1,4 @@
-#include "engine/FileLock.h"
+#include "engine/files/FileLock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/Geometry.h"
-#include "engine/Touch.h"
+#include "engine/input/Touch.h"
 
 namespace engine {
 

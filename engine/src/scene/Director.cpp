@@ -1,15 +1,17 @@
-#include "engine/Director.h"
+#include "engine/scene/Director.h"
 
-#include "engine/ActionManager.h"
-#include "engine/EngineContext.h"
-#include "engine/EventLog.h"
-#include "engine/Node.h"
-#include "engine/Object.h"
-#include "engine/Scheduler.h"
-#include "engine/TextInput.h"
-#include "engine/TouchDispatcher.h"
-#include "engine/View.h"
+#include "engine/actions/ActionManager.h"
+#include "engine/core/AutoreleasePool.h"
+#include "engine/core/EngineContext.h"
+#include "engine/core/EventLog.h"
+#include "engine/core/Object.h"
+#include "engine/core/Scheduler.h"
+#include "engine/input/TextInput.h"
+#include "engine/input/TouchDispatcher.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/View.h"
 
 namespace engine {
 

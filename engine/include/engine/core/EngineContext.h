@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/EngineConfig.h"
+#include "engine/core/EngineConfig.h"
 #include "engine/platform/Platform.h"
 
 namespace engine {

@@ -1,4 +1,4 @@
-#include "engine/Settings.h"
+#include "engine/files/Settings.h"
 
 #include <cerrno>
 #include <chrono>
@@ -8,11 +8,11 @@
 
 #include <sys/stat.h>
 
-#include "engine/EngineContext.h"
-#include "engine/EventLog.h"
-#include "engine/FileLock.h"
-#include "engine/Files.h"
-#include "engine/SafeFiles.h"
+#include "engine/core/EngineContext.h"
+#include "engine/core/EventLog.h"
+#include "engine/files/FileLock.h"
+#include "engine/files/Files.h"
+#include "engine/files/SafeFiles.h"
 
 namespace engine {
 

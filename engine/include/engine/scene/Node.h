@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/core/Geometry.h"
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 
 namespace engine {
 
@@ -151,24 +151,6 @@ private:
     bool m_running = false;
     mutable bool m_transformDirty = true;
     mutable Transform m_toParent;
-};
-
-class Scene : public Node {
-public:
-    // A scene covers the window: its content size is the window size.
-    static Scene* create();
-    const char* getTypeName() const override { return "Scene"; }
-    bool init() override;
-};
-
-// A solid rectangle that covers the window by default, anchor (0, 0).
-class ColorLayer : public Node {
-public:
-    static ColorLayer* create(const Color4& color);
-    // Sets colour and opacity from color and the size to the window's.
-    virtual bool initWithColor(const Color4& color);
-    void draw(Renderer& renderer, const Transform& nodeToWorld) override;
-    const char* getTypeName() const override { return "ColorLayer"; }
 };
 
 }  // namespace engine

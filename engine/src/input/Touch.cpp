@@ -1,4 +1,4 @@
-#include "engine/Touch.h"
+#include "engine/input/Touch.h"
 
 namespace engine {
 
@@ -12,7 +12,5 @@ void Touch::setTouchInfo(int id, const Vec2& location) {
     m_previous = m_location;
     m_location = location;
 }
-
-std::shared_ptr<TouchListener> TouchListener::create() { return std::make_shared<TouchListener>(); }
 
 }  // namespace engine

@@ -1,10 +1,13 @@
-#include "engine/TouchDispatcher.h"
+#include "engine/input/TouchDispatcher.h"
 
 #include <algorithm>
 #include <unordered_map>
 
-#include "engine/Director.h"
-#include "engine/Node.h"
+#include "engine/input/TouchEvent.h"
+#include "engine/input/TouchListener.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 
 namespace engine {
 

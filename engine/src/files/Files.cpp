@@ -1,4 +1,4 @@
-#include "engine/Files.h"
+#include "engine/files/Files.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "engine/SafeFiles.h"
+#include "engine/files/SafeFiles.h"
 
-#include "engine/EngineContext.h"
+#include "engine/core/EngineContext.h"
 #include "engine/platform/Storage.h"
 
 namespace engine {

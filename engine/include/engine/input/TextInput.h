@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/core/Geometry.h"
-#include "engine/RomajiComposer.h"
+#include "engine/input/RomajiComposer.h"
 
 namespace engine {
 

@@ -2,37 +2,10 @@
 #include <functional>
 #include <memory>
 
-#include "engine/core/Geometry.h"
-
 namespace engine {
 
-class Node;
-
-// One finger (or the mouse). Locations are in world (scene) coordinates, y up.
-class Touch {
-public:
-    int getId() const { return m_id; }
-    Vec2 getLocation() const { return m_location; }
-    Vec2 getPreviousLocation() const { return m_previous; }
-    Vec2 getStartLocation() const { return m_start; }
-    void setTouchInfo(int id, const Vec2& location);  // start and previous follow
-
-private:
-    int m_id = 0;
-    Vec2 m_location, m_previous, m_start;
-    bool m_started = false;
-};
-
-// The event delivered with a touch to one listener.
-class TouchEvent {
-public:
-    // The node the listener was registered for (null for fixed priority).
-    Node* getCurrentTarget() const { return m_target; }
-    void setCurrentTarget(Node* n) { m_target = n; }
-
-private:
-    Node* m_target = nullptr;
-};
+class Touch;
+class TouchEvent;
 
 // One-by-one touch listener. onBegan returning true claims the touch: the
 // listener then gets its moves and its end or cancel. A swallowing listener

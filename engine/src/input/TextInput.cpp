@@ -1,11 +1,13 @@
-#include "engine/TextInput.h"
+#include "engine/input/TextInput.h"
 
 #include <cmath>
 
-#include "engine/Director.h"
-#include "engine/Touch.h"
-#include "engine/TouchDispatcher.h"
+#include "engine/input/Touch.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/input/TouchEvent.h"
+#include "engine/input/TouchListener.h"
 #include "engine/platform/TextInputHost.h"
+#include "engine/scene/Director.h"
 #include "engine/widgets/EditBox.h"
 #include "widgets/WidgetGeometry.h"
 

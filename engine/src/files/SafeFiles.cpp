@@ -1,4 +1,4 @@
-#include "engine/SafeFiles.h"
+#include "engine/files/SafeFiles.h"
 
 #include <dirent.h>
 #include <fcntl.h>
