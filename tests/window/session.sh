@@ -182,10 +182,16 @@ EOF
     [[ "$engine" == "mozc-jp" ]] || fail "ibus did not take the mozc engine"
 }
 
-# Starts the game in a window; its events go to $session_dir/out.
+# Starts the game in a window; its events go to $session_dir/out. Like a
+# program started from the desktop's menu it runs in a session of its own:
+# the kernel shares a busy machine between sessions first, so the game's
+# share does not depend on what else the test's session runs. (On its way
+# out the process's memory is freed by its last thread to end, which may be
+# a sound thread that SDL runs at the lowest priority: in a session shared
+# with busy processes that alone can take seconds.)
 start_game() {
     as_user mkdir -p "$session_dir/out" "$session_dir/data"
-    spawn "$game" --lang ja --data-dir "$session_dir/data" --out "$session_dir/out" "$@" \
+    spawn setsid "$game" --lang ja --data-dir "$session_dir/data" --out "$session_dir/out" "$@" \
         >"$session_dir/game.log" 2>&1
     game_pid="${session_pids[-1]}"
     game_window=""
@@ -223,4 +229,22 @@ click_window() {
 window_pixel() {
     import -window "$game_window" -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null |
         sed -n 's/^0,0: *(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p'
+}
+# Whether a colour "R G B" is about R G B.
+near() {  # near "R G B" R G B
+    local r g b
+    read -r r g b <<<"$1"
+    (( ${r:-999} - $2 < 24 && $2 - ${r:-999} < 24 && ${g:-999} - $3 < 24 && $3 - ${g:-999} < 24 &&
+       ${b:-999} - $4 < 24 && $4 - ${b:-999} < 24 ))
+}
+# Waits until the window shows about R G B at x y: the game draws what
+# changed when it gets to it, later on a busy machine.
+wait_for_pixel() {  # x y R G B what
+    local px=""
+    for _ in $(seq 100); do
+        px="$(window_pixel "$1" "$2")"
+        near "$px" "$3" "$4" "$5" && return 0
+        sleep 0.1
+    done
+    fail "$6 (at $1,$2: ${px:-nothing})"
 }
