@@ -61,6 +61,5 @@ bool SplashScene::init() {
         engine::Sequence::create({engine::ScaleTo::create(0.5f, 1.25f), engine::ScaleTo::create(0.5f, 1.0f)})));
 
     engine::EngineContext::current().workers().startDetached(preloadEffects);
-    TitleScene::prepareFonts();
     return true;
 }

@@ -17,10 +17,11 @@ struct WorkerScope {
     ~WorkerScope() { t_onWorker = before; }
 };
 
-// Enough threads for quiet work to keep some cores busy, never all of them.
+// A couple of threads: quiet work comes in short bursts (a scene's images),
+// and each thread made costs the thread that makes it.
 std::size_t quietThreadLimit() {
     const unsigned cores = std::thread::hardware_concurrency();
-    return std::clamp<std::size_t>(cores > 1 ? cores - 1 : 1, 1, 4);
+    return std::clamp<std::size_t>(cores > 1 ? cores - 1 : 1, 1, 2);
 }
 
 }  // namespace
