@@ -13,6 +13,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/View.h"
+#include "menus/TitleScene.h"
 
 namespace {
 
@@ -87,6 +88,8 @@ bool GameApplication::launch() {
     // Last, so the strings file is found in the chosen language's folder.
     files->addSearchPath(isJapanese ? "Text/ja.lproj" : "Text/en.lproj");
 
+    // The title's fonts open in the background while the splash shows.
+    TitleScene::prepareFonts();
     engine::SpriteFrameCache::getInstance()->loadSheet(kSheetPlist, kSheetTexture);
 
     director->runWithScene(SplashScene::createScene());

@@ -16,11 +16,7 @@ namespace engine {
 
 namespace {
 
-std::string readEffect(const std::string& file) {
-    Files* files = Files::getInstance();
-    std::string path = files->fullPathForFilename(file);
-    return path.empty() ? std::string() : files->getDataFromFile(path);
-}
+std::string readEffect(const std::string& file) { return Files::getInstance()->getDataFromFile(file); }
 
 }  // namespace
 

@@ -50,29 +50,36 @@ void Files::addSearchPath(const std::string& path, bool front) {
 
 void Files::setSearchPaths(const std::vector<std::string>& paths) { m_searchPaths = paths; }
 
-std::string Files::fullPathForFilename(const std::string& name) const {
+std::vector<std::string> Files::candidates(const std::string& name) const {
     if (name.empty()) return {};
-    if (isAbsolute(name)) return isRegularFile(name) ? name : std::string();
-    for (const std::string& sp : m_searchPaths) {
-        const std::string base = withSlash(isAbsolute(sp) ? sp : m_root + sp);
-        const std::string candidate = base + name;
-        if (isRegularFile(candidate)) return candidate;
-    }
-    const std::string atRoot = m_root + name;
-    if (isRegularFile(atRoot)) return atRoot;
+    if (isAbsolute(name)) return {name};
+    std::vector<std::string> places;
+    places.reserve(m_searchPaths.size() + 1);
+    for (const std::string& sp : m_searchPaths) places.push_back(withSlash(isAbsolute(sp) ? sp : m_root + sp) + name);
+    places.push_back(m_root + name);
+    return places;
+}
+
+std::string Files::fullPathForFilename(const std::string& name) const {
+    for (const std::string& place : candidates(name))
+        if (isRegularFile(place)) return place;
     return {};
 }
 
 bool Files::isFileExist(const std::string& path) const { return !fullPathForFilename(path).empty(); }
 
 std::string Files::getDataFromFile(const std::string& path) const {
-    const std::string full = fullPathForFilename(path);
+    // Read where found, without looking first: the first regular file there
+    // is is the one read, as fullPathForFilename would find it. Resources may
+    // be linked in; only what they point at must be a regular file.
     std::string data;
-    // Resources may be linked in; only what they point at must be a regular file.
-    if (full.empty() || safefiles::readRegularFile(full, data, safefiles::kNoLimit, safefiles::Links::Follow) !=
-                            safefiles::ReadStatus::Ok)
-        return {};
-    return data;
+    for (const std::string& place : candidates(path)) {
+        const safefiles::ReadStatus status =
+            safefiles::readRegularFile(place, data, safefiles::kNoLimit, safefiles::Links::Follow);
+        if (status == safefiles::ReadStatus::Ok) return data;
+        if (status != safefiles::ReadStatus::Missing && status != safefiles::ReadStatus::NotRegular) break;
+    }
+    return {};
 }
 
 bool Files::writeDataToFile(const std::string& data, const std::string& path) const {

@@ -103,8 +103,7 @@ ReadStatus readRegularFile(const std::string& path, std::string& bytes, size_t m
     if (::fstat(fd.get(), &st) != 0) return ReadStatus::Failed;
     if (!S_ISREG(st.st_mode)) return ReadStatus::NotRegular;
     if (static_cast<unsigned long long>(st.st_size) > maxBytes) return ReadStatus::TooLarge;
-    // Regular files never block; the flag is dropped anyway for plain reads.
-    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+    // O_NONBLOCK stays: reads of a regular file never block, whatever it says.
     bytes.reserve(static_cast<size_t>(st.st_size));
     char buffer[65536];
     for (;;) {

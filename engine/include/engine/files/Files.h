@@ -41,6 +41,9 @@ public:
     void setWritablePath(const std::string& dir);
 
 private:
+    // The places name may be, in the order they are looked at.
+    std::vector<std::string> candidates(const std::string& name) const;
+
     std::string m_folderName;
     Storage* m_storage;
     std::string m_root;

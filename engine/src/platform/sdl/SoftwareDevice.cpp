@@ -1,6 +1,8 @@
 #include "platform/sdl/SoftwareDevice.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -17,6 +19,12 @@ namespace sdl {
 // the next drawing: when that is an opaque quad over the whole surface, the
 // clear is not needed at all.
 struct Canvas {
+    // Zeroed by calloc, which for a buffer this large takes fresh pages from
+    // the system and need not write them: the first frame is the first write.
+    struct FreePixels {
+        void operator()(void* p) const { std::free(p); }
+    };
+    std::unique_ptr<void, FreePixels> pixels;
     SDL_Surface* surface = nullptr;
     SDL_Renderer* renderer = nullptr;
     // Expires with the renderer, which frees the SDL textures made for it.
@@ -25,9 +33,12 @@ struct Canvas {
     Color4 clearColor;
 
     static std::unique_ptr<Canvas> make(int width, int height) {
-        if (width <= 0 || height <= 0) return nullptr;
+        if (width <= 0 || height <= 0 || width > INT_MAX / 4) return nullptr;
         auto canvas = std::make_unique<Canvas>();
-        canvas->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+        canvas->pixels.reset(std::calloc(static_cast<size_t>(width) * static_cast<size_t>(height), 4));
+        if (!canvas->pixels) return nullptr;
+        canvas->surface = SDL_CreateRGBSurfaceWithFormatFrom(canvas->pixels.get(), width, height, 32, width * 4,
+                                                             SDL_PIXELFORMAT_RGBA32);
         if (!canvas->surface) return nullptr;
         // Copied out as it is, never blended, when shown in a window.
         SDL_SetSurfaceBlendMode(canvas->surface, SDL_BLENDMODE_NONE);
