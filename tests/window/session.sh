@@ -98,6 +98,20 @@ for tool in openbox wmctrl xdotool dbus-daemon import; do
     command -v "$tool" >/dev/null || fail "$tool is missing (scripts/setup installs it)"
 done
 
+# Runs a command until it succeeds, for at most SECONDS: on a busy machine
+# (two cores, a parallel suite) a server may take several seconds to answer.
+wait_until() {  # seconds command...
+    local seconds="$1"; shift
+    local deadline=$((SECONDS + seconds))
+    until "$@"; do
+        (( SECONDS < deadline )) || return 1
+        sleep 0.05
+    done
+}
+has_display_number() { [[ -s "$session_dir/display" ]]; }
+window_manager_answers() { wmctrl -m >/dev/null 2>&1; }
+sound_server_answers() { [[ -S "$XDG_RUNTIME_DIR/pulse/native" ]]; }
+
 start_session() {
     if ! command -v Xvfb >/dev/null; then
         echo "window test skipped: no display server (Xvfb) can be started here" >&2
@@ -106,16 +120,15 @@ start_session() {
     # Xvfb picks a free display and writes its number to the descriptor.
     local displayfile="$session_dir/display"
     spawn Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$displayfile" >"$session_dir/xvfb.log" 2>&1
-    for _ in $(seq 100); do [[ -s "$displayfile" ]] && break; sleep 0.05; done
-    if [[ ! -s "$displayfile" ]]; then
+    if ! wait_until 20 has_display_number; then
         echo "window test skipped: Xvfb did not start: $(tail -3 "$session_dir/xvfb.log")" >&2
         exit 77
     fi
     export DISPLAY=":$(head -1 "$displayfile")"
 
     spawn openbox --sm-disable >"$session_dir/openbox.log" 2>&1
-    for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.05; done
-    wmctrl -m >/dev/null 2>&1 || fail "the window manager did not start"
+    wait_until 30 window_manager_answers ||
+        fail "the window manager did not start within 30 s: $(tail -3 "$session_dir/openbox.log")"
 
     # A session bus, and a second one where SDL expects the system bus
     # (without both it uses no D-Bus, and so no input method). Nothing is
@@ -148,7 +161,7 @@ EOF
     if command -v pulseaudio >/dev/null; then
         spawn pulseaudio --daemonize=no --exit-idle-time=-1 -n --load=module-null-sink \
             --load=module-native-protocol-unix >"$session_dir/pulse.log" 2>&1
-        for _ in $(seq 100); do [[ -S "$XDG_RUNTIME_DIR/pulse/native" ]] && break; sleep 0.05; done
+        wait_until 20 sound_server_answers || true
     fi
 
     if [[ "${1:-}" == "with-input-method" ]]; then start_input_method; fi
@@ -172,7 +185,7 @@ active_on_launch: True
 EOF
     spawn ibus-daemon --panel=disable --replace >"$session_dir/ibus.log" 2>&1
     local engine=""
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         # Setting it may report failure while it takes; asking tells.
         as_user ibus engine mozc-jp >/dev/null 2>&1 || true
         engine="$(as_user ibus engine 2>/dev/null || true)"
@@ -195,7 +208,7 @@ start_game() {
         >"$session_dir/game.log" 2>&1
     game_pid="${session_pids[-1]}"
     game_window=""
-    for _ in $(seq 200); do
+    for _ in $(seq 600); do
         game_window="$(xdotool search --onlyvisible --name '^solochain$' 2>/dev/null | head -1 || true)"
         [[ -n "$game_window" ]] && break
         kill -0 "$game_pid" 2>/dev/null || fail "the game ended at start: $(tail -5 "$session_dir/game.log")"
