@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "app/GameApplication.h"
-#include "engine/Director.h"
-#include "engine/EngineContext.h"
-#include "engine/View.h"
+#include "engine/core/EngineContext.h"
 #include "engine/platform/sdl/SdlGraphicsDevice.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/View.h"
 
 namespace bench {
 

@@ -12,13 +12,14 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "engine/Director.h"
-#include "engine/Node.h"
-#include "engine/View.h"
 #include "engine/platform/sdl/SdlGraphicsDevice.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/View.h"
 #include "engine/text/Label.h"
 
 namespace {

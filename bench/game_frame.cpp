@@ -13,12 +13,13 @@
 
 #include "BenchSupport.h"
 #include "app/GameApplication.h"
-#include "engine/Audio.h"
-#include "engine/Director.h"
-#include "engine/Files.h"
-#include "engine/Node.h"
-#include "engine/Settings.h"
+#include "engine/audio/Audio.h"
+#include "engine/files/Files.h"
+#include "engine/files/Settings.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 #include "game/MainScene.h"
 #include "platform/AdManager.h"
 

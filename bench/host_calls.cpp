@@ -8,7 +8,7 @@
 
 #include "BenchSupport.h"
 #include "BuildSettings.h"
-#include "engine/EngineContext.h"
+#include "engine/core/EngineContext.h"
 #include "engine/host/SimulatedHostCalls.h"
 #include "platform/GameCenter.h"
 

@@ -4,6 +4,14 @@
 // each make one request. Prints a table of requests a second, the ratio to
 // nginx and the 99th percentile latency, and the resident memory of both.
 //
+// Those levels keep every connection busy, so the server runs flat out and
+// a request waits for the others ahead of it: the mean latency is the
+// number of connections over the requests a second (256 connections at
+// 100,000 a second wait 2.56 ms). What a request costs while the core has
+// room to spare shows in the paced levels: each connection asks again
+// 0 to 20 ms (10 ms on average) after its answer, far below what one core
+// serves.
+//
 //   bench_keyword_service_vs_nginx [--seconds S] [--server-core N] [--wrk-cores A-B]
 //                                  [--benchmark_repetitions=N]
 //
@@ -43,6 +51,7 @@ struct Setup {
     int serverCore = -1;
     int wrkFirst = -1, wrkLast = -1;
     int servicePort = 0, nginxPort = 0;
+    std::string dir; // scratch files
     std::string path = "/keyword?word=%E6%9D%B1%E4%BA%AC&mode=rss&ie=utf8";
     std::map<std::string, std::vector<Figures>> results; // "service/64", "nginx/8-close"
 };
@@ -74,11 +83,37 @@ double toMs(const std::string& value) {
     return v;
 }
 
-Figures wrk(int port, int connections, bool keepAlive) {
-    const int threads = std::min(connections, g.wrkLast - g.wrkFirst + 1);
+// One load: how many connections, kept alive or not, and how long each
+// waits after an answer before it asks again (0: not at all).
+struct Level {
+    int connections;
+    bool keepAlive;
+    int paceMs = 0;
+
+    std::string key() const {
+        return std::to_string(connections) + (keepAlive ? "" : "-close") +
+               (paceMs ? "-paced" + std::to_string(paceMs) : "");
+    }
+    std::string label() const {
+        std::string text = std::to_string(connections) + (keepAlive ? " keep-alive" : " new connection each");
+        if (paceMs) text += ", one request each " + std::to_string(paceMs) + " ms on average";
+        return text;
+    }
+};
+
+Figures wrk(int port, const Level& level) {
+    const int threads = std::min(level.connections, g.wrkLast - g.wrkFirst + 1);
     std::ostringstream cmd;
-    cmd << "wrk -t" << threads << " -c" << connections << " -d" << g.seconds << "s --latency"
-        << (keepAlive ? "" : " -H 'Connection: close'") << " 'http://127.0.0.1:" << port << g.path << "' 2>&1";
+    cmd << "wrk -t" << threads << " -c" << level.connections << " -d" << g.seconds << "s --latency"
+        << (level.keepAlive ? "" : " -H 'Connection: close'");
+    if (level.paceMs) {
+        const std::string script = g.dir + "/pace" + std::to_string(level.paceMs) + ".lua";
+        // A random wait of the given mean, so that the connections do not
+        // all ask in the same instant.
+        std::ofstream(script) << "function delay() return math.random(0, " << 2 * level.paceMs << ") end\n";
+        cmd << " -s '" << script << "'";
+    }
+    cmd << " 'http://127.0.0.1:" << port << g.path << "' 2>&1";
     const std::string out = run(cmd.str());
     Figures f;
     std::istringstream lines(out);
@@ -93,17 +128,17 @@ Figures wrk(int port, int connections, bool keepAlive) {
     return f;
 }
 
-void measure(benchmark::State& state, const std::string& target, int connections, bool keepAlive) {
+void measure(benchmark::State& state, const std::string& target, const Level& level) {
     const int port = target == "service" ? g.servicePort : g.nginxPort;
     Figures f;
     for (auto _ : state) {
-        f = wrk(port, connections, keepAlive);
+        f = wrk(port, level);
         state.SetIterationTime(g.seconds);
     }
     state.counters["req_per_s"] = f.requestsPerSecond;
     state.counters["p99_ms"] = f.p99Ms;
     if (!f.errors.empty()) state.SetLabel(f.errors);
-    g.results[target + "/" + std::to_string(connections) + (keepAlive ? "" : "-close")].push_back(f);
+    g.results[target + "/" + level.key()].push_back(f);
 }
 
 // The median of the repetitions (--benchmark_repetitions=N), each figure on its own.
@@ -162,6 +197,7 @@ int main(int argc, char** argv) {
     const fs::path dir = fs::temp_directory_path() / ("solochain-bench-nginx-" + std::to_string(::getpid()));
     fs::create_directories(dir / "www");
     fs::create_directories(dir / "tmp");
+    g.dir = dir.string();
 
     // Both servers inherit the one core; wrk gets the others.
     pinSelf(g.serverCore, g.serverCore);
@@ -217,17 +253,13 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    struct Level {
-        int connections;
-        bool keepAlive;
-    };
-    const Level levels[] = {{1, true}, {8, true}, {64, true}, {256, true}, {1024, true}, {8, false}};
+    const Level levels[] = {{1, true},   {8, true},  {64, true},      {256, true},
+                            {1024, true}, {8, false}, {64, true, 10}, {256, true, 10}};
     for (const Level& l : levels) {
         for (const char* target : {"service", "nginx"}) {
-            const std::string name = std::string("wrk/") + target + "/" + std::to_string(l.connections) +
-                                     (l.keepAlive ? "" : "-close");
+            const std::string name = std::string("wrk/") + target + "/" + l.key();
             benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& s) {
-                measure(s, target, l.connections, l.keepAlive);
+                measure(s, target, l);
             })->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
         }
     }
@@ -237,11 +269,10 @@ int main(int argc, char** argv) {
     std::printf("\n| connections | service req/s | nginx req/s | ratio | service p99 | nginx p99 |\n"
                 "|---|---|---|---|---|---|\n");
     for (const Level& l : levels) {
-        const std::string key = std::to_string(l.connections) + (l.keepAlive ? "" : "-close");
-        const Figures s = median(g.results["service/" + key]);
-        const Figures n = median(g.results["nginx/" + key]);
-        std::printf("| %d %s | %.0f | %.0f | %.2fx | %.2f ms | %.2f ms |\n", l.connections,
-                    l.keepAlive ? "keep-alive" : "new connection each", s.requestsPerSecond, n.requestsPerSecond,
+        const Figures s = median(g.results["service/" + l.key()]);
+        const Figures n = median(g.results["nginx/" + l.key()]);
+        std::printf("| %s | %.0f | %.0f | %.2fx | %.2f ms | %.2f ms |\n", l.label().c_str(), s.requestsPerSecond,
+                    n.requestsPerSecond,
                     n.requestsPerSecond > 0 ? s.requestsPerSecond / n.requestsPerSecond : 0.0, s.p99Ms, n.p99Ms);
     }
     std::printf("\nresident memory: service %ld KiB (all keyword data loaded), nginx worker and master %ld KiB\n",

@@ -16,9 +16,10 @@
 #include "../tests/TestSupport.h"
 #include "BenchSupport.h"
 #include "app/GameApplication.h"
-#include "engine/Device.h"
-#include "engine/Director.h"
-#include "engine/Node.h"
+#include "engine/core/Device.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 
 namespace {
 

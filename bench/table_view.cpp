@@ -5,9 +5,11 @@
 #include <string>
 
 #include "BenchSupport.h"
-#include "engine/Director.h"
+#include "engine/scene/ColorLayer.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 #include "engine/text/Label.h"
-#include "engine/Node.h"
 #include "engine/widgets/TableView.h"
 #include "engine/widgets/TableViewCell.h"
 #include "engine/widgets/TableViewDataSource.h"

@@ -11,8 +11,8 @@
 #include "dictionary/SqlHelper.h"
 #include "dictionary/WordController.h"
 #include "app/GameApplication.h"
-#include "engine/EngineContext.h"
-#include "engine/Files.h"
+#include "engine/core/EngineContext.h"
+#include "engine/files/Files.h"
 
 namespace {
 

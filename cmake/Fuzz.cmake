@@ -72,10 +72,11 @@ unset(_fuzz_start_lines)
 
 solochain_add_fuzzer(strings_file MAX_LEN 4096 SOURCES ${CMAKE_SOURCE_DIR}/fuzz/strings_file.cpp)
 solochain_add_fuzzer(sprite_plist MAX_LEN 8192 SOURCES ${CMAKE_SOURCE_DIR}/fuzz/sprite_plist.cpp)
-# Image files: the size our code reads from the header, the pixels SDL_image decodes.
+# Image files: the size our code reads from the header, the pixels SDL_image and our
+# own PNG decoder give.
 solochain_add_fuzzer(image_file MAX_LEN 4096 SOURCES ${CMAKE_SOURCE_DIR}/fuzz/image_file.cpp)
 target_include_directories(fuzz_image_file PRIVATE ${CMAKE_SOURCE_DIR}/engine/src)
-target_link_libraries(fuzz_image_file PRIVATE engine_sdl)
+target_link_libraries(fuzz_image_file PRIVATE engine_sdl PkgConfig::SDL2)
 solochain_add_fuzzer(settings_file MAX_LEN 2048 SOURCES ${CMAKE_SOURCE_DIR}/fuzz/settings_file.cpp)
 solochain_add_fuzzer(keyword_answer MAX_LEN 4096 SOURCES ${CMAKE_SOURCE_DIR}/fuzz/keyword_answer.cpp
   REGRESSIONS ${_fuzz_big}/answer-one-long-element ${_fuzz_big}/answer-unclosed-long-line

@@ -31,12 +31,14 @@ bool parseSize(const std::string& text, int& w, int& h) {
 std::string usageText() {
     return "usage: solochain [--lang ja|en] [--size WxH] [--data-dir DIR] [--assets DIR]\n"
            "                 [--keyword-endpoint URL] [--show-ads] [--host native|java] [--verbose]\n"
-           "       solochain --headless --script FILE [--out DIR] [--seed N] [same flags]\n";
+           "                 [--out DIR]\n"
+           "       solochain --headless --script FILE [--out DIR] [--seed N] [same flags]\n"
+           "       solochain --version | --help\n";
 }
 
 bool parseCommandLine(int argc, const char* const* argv, Options& o, std::string& error) {
     o = Options();
-    bool sawOut = false, sawScript = false;
+    bool sawScript = false;
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
         auto value = [&](std::string& into) {
@@ -50,6 +52,8 @@ bool parseCommandLine(int argc, const char* const* argv, Options& o, std::string
         std::string v;
         if (flag == "--help" || flag == "-h") {
             o.help = true;
+        } else if (flag == "--version") {
+            o.version = true;
         } else if (flag == "--lang") {
             if (!value(v)) return false;
             if (v != "ja" && v != "en") {
@@ -87,7 +91,6 @@ bool parseCommandLine(int argc, const char* const* argv, Options& o, std::string
             sawScript = true;
         } else if (flag == "--out") {
             if (!value(o.outDir)) return false;
-            sawOut = true;
         } else if (flag == "--seed") {
             if (!value(v)) return false;
             unsigned long long n = 0;
@@ -101,13 +104,13 @@ bool parseCommandLine(int argc, const char* const* argv, Options& o, std::string
             return false;
         }
     }
-    if (o.help) return true;
+    if (o.help || o.version) return true;
     if (o.headless && (!sawScript || o.script.empty())) {
         error = "--headless needs --script FILE";
         return false;
     }
-    if (!o.headless && (sawScript || sawOut || o.seed)) {
-        error = "--script, --out and --seed go with --headless";
+    if (!o.headless && (sawScript || o.seed)) {
+        error = "--script and --seed go with --headless";
         return false;
     }
     return true;

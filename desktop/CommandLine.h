@@ -15,9 +15,10 @@ struct Options {
     bool verbose = false;
     bool headless = false;
     std::string script;
-    std::string outDir;
+    std::string outDir;  // where events.jsonl goes (and, headless, what the script writes)
     std::optional<uint32_t> seed;
     bool help = false;
+    bool version = false;  // --version: print it and stop
 };
 
 // Parses argv; false with a message in error on bad usage.

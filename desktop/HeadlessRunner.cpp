@@ -6,15 +6,15 @@
 #include <vector>
 
 #include "KeywordServiceLauncher.h"
-#include "engine/Device.h"
-#include "engine/Director.h"
-#include "engine/EngineContext.h"
-#include "engine/EventLog.h"
-#include "engine/Scheduler.h"
-#include "engine/View.h"
+#include "engine/core/Device.h"
+#include "engine/core/EngineContext.h"
+#include "engine/core/EventLog.h"
+#include "engine/core/Scheduler.h"
 #include "engine/platform/sdl/SdlGraphicsDevice.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/View.h"
 #include "engine/script/ScriptPlayer.h"
 
 namespace fs = std::filesystem;
@@ -68,11 +68,7 @@ int HeadlessRunner::run(const std::function<void()>& start) {
     director->setRenderer(renderer.get());
     prepareEngine(m_options);
     if (m_options.seed) engine::Device::seed(*m_options.seed);
-    // Flushed line by line, so a run that is killed keeps its log.
-    engine::EventLog::setSink([&events](const std::string& type, const engine::EventLog::Fields& fields, double t) {
-        events << engine::EventLog::toJsonLine(type, fields, t) << '\n';
-        events.flush();
-    });
+    logEventsTo(events);
 
     start();
     context.stepHeadless(kFrame);

@@ -5,7 +5,7 @@
 #include "CommandLine.h"
 #include "Startup.h"
 #include "app/GameApplication.h"
-#include "engine/EngineConfig.h"
+#include "engine/core/EngineConfig.h"
 
 // Runs the program without a window: software drawing, silent audio, fixed
 // 1/60 s frames on the virtual clock, driven by a script (played by the

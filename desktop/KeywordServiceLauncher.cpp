@@ -161,8 +161,9 @@ void KeywordServiceLauncher::stop() {
     m_pid = -1;
     ::kill(pid, SIGTERM);
     // It finishes what it is answering and ends within milliseconds; a
-    // service that hangs is not allowed to hold the game's exit.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    // service that hangs is not allowed to hold the game's exit, which the
+    // player sees as the window going.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
     int status = 0;
     while (::waitpid(pid, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() >= deadline) {

@@ -4,17 +4,20 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <vector>
 
 #include "CommandLine.h"
 #include "GameHost.h"
 #include "app/StartupHook.h"
-#include "engine/Application.h"
-#include "engine/Device.h"
-#include "engine/EngineContext.h"
-#include "engine/Files.h"
-#include "engine/ads/Ads.h"
+#include "engine/ads/PluginManager.h"
+#include "engine/core/Application.h"
+#include "engine/core/Device.h"
+#include "engine/core/EngineContext.h"
+#include "engine/core/EventLog.h"
+#include "engine/core/Log.h"
+#include "engine/files/Files.h"
 #include "game/KeywordEndpoint.h"
 
 std::string executableDir() {
@@ -45,6 +48,13 @@ void prepareEngine(const Options& o) {
     engine::Log::setVerbose(o.verbose);
     engine::ads::setPlaceholdersEnabled(o.showAds);
     setKeywordEndpoint(o.keywordEndpoint);
+}
+
+void logEventsTo(std::ofstream& file) {
+    engine::EventLog::setSink([&file](const std::string& type, const engine::EventLog::Fields& fields, double t) {
+        file << engine::EventLog::toJsonLine(type, fields, t) << '\n';
+        file.flush();
+    });
 }
 
 void startApplication() {

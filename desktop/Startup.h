@@ -1,4 +1,5 @@
 #pragma once
+#include <iosfwd>
 #include <string>
 
 struct Options;
@@ -15,6 +16,10 @@ std::string defaultAssetsDir();
 // root, writable folder, language, log, ad placeholders and the keyword
 // endpoint.
 void prepareEngine(const Options& options);
+
+// Sends the engine's event log to file, one JSON object a line, each line
+// flushed at once so that a run that is killed keeps its log.
+void logEventsTo(std::ofstream& file);
 
 // Starts the game: the desktop host, the game's start-up hook, then the
 // launch of the application object it made. Both runners call it once, with the engine context made

@@ -3,43 +3,45 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "KeywordServiceLauncher.h"
-#include "engine/Application.h"
-#include "engine/Device.h"
-#include "engine/Director.h"
-#include "engine/EngineContext.h"
-#include "engine/TextInput.h"
-#include "engine/TouchDispatcher.h"
-#include "engine/View.h"
+#include "ListScroll.h"
+#include "WindowMapping.h"
+#include "engine/core/Application.h"
+#include "engine/core/Device.h"
+#include "engine/core/EngineContext.h"
+#include "engine/core/EventLog.h"
+#include "engine/input/TextInput.h"
+#include "engine/input/TouchDispatcher.h"
 #include "engine/platform/TextInputHost.h"
 #include "engine/platform/sdl/SdlGraphicsDevice.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/View.h"
+#include "engine/widgets/TableView.h"
 
 namespace {
 
-// Window points and drawing pixels differ on high-density screens.
-struct PixelScale {
-    float x = 1, y = 1;
-    void update(SDL_Window* window, engine::Renderer& renderer) {
-        int ww = 0, wh = 0;
-        SDL_GetWindowSize(window, &ww, &wh);
-        x = ww > 0 ? static_cast<float>(renderer.width()) / ww : 1;
-        y = wh > 0 ? static_cast<float>(renderer.height()) / wh : 1;
-    }
-};
+void updateMapping(SDL_Window* window, WindowMapping& mapping) {
+    int pointsW = 0, pointsH = 0, pixelsW = 0, pixelsH = 0;
+    SDL_GetWindowSize(window, &pointsW, &pointsH);
+    SDL_GetWindowSizeInPixels(window, &pixelsW, &pixelsH);
+    mapping.setWindow(pointsW, pointsH, pixelsW, pixelsH);
+}
 
 // Text input through SDL, whose rectangles are in window points.
 class SdlTextInput : public engine::TextInputHost {
 public:
-    explicit SdlTextInput(const PixelScale& scale) : m_scale(scale) {}
+    explicit SdlTextInput(const WindowMapping& mapping) : m_mapping(mapping) {}
     void start(int x, int y, int w, int h) override {
         // The input method places its window by this rectangle, so it must
         // be set before text input starts.
-        SDL_Rect r{static_cast<int>(x / m_scale.x), static_cast<int>(y / m_scale.y), static_cast<int>(w / m_scale.x),
-                   static_cast<int>(h / m_scale.y)};
+        const engine::PixelRect shown = m_mapping.toWindow(engine::PixelRect{x, y, w, h});
+        SDL_Rect r{shown.x, shown.y, shown.width, shown.height};
         SDL_SetTextInputRect(&r);
         SDL_StartTextInput();
     }
@@ -52,7 +54,7 @@ public:
     }
 
 private:
-    const PixelScale& m_scale;
+    const WindowMapping& m_mapping;
 };
 
 // The 640:1136 shape, as large as fits the usable part of the screen, at
@@ -89,6 +91,18 @@ void enterForeground() {
 }  // namespace
 
 int WindowRunner::run(const std::function<void()>& start) {
+    // --out: what the run does, as the headless runner logs it.
+    std::ofstream events;
+    if (!m_options.outDir.empty()) {
+        const std::filesystem::path out(m_options.outDir);
+        std::error_code ec;
+        std::filesystem::create_directories(out, ec);
+        events.open(out / "events.jsonl", std::ios::binary | std::ios::trunc);
+        if (!events) {
+            m_error = "cannot write " + (out / "events.jsonl").string();
+            return 1;
+        }
+    }
     SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
@@ -106,10 +120,13 @@ int WindowRunner::run(const std::function<void()>& start) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, buffers.depth);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, buffers.stencil);
     const char* title = m_config.applicationName.c_str();
-    SDL_Window* window =
-        SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_OPENGL);
+    // It may be resized, maximised and made full screen (F11): the frame keeps
+    // its size and shows letterboxed.
+    SDL_Window* window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                          SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
     // Without GL the window is drawn in software.
-    if (!window) window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, 0);
+    if (!window)
+        window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_RESIZABLE);
     if (!window) {
         m_error = std::string("cannot open a window: ") + SDL_GetError();
         SDL_Quit();
@@ -126,11 +143,14 @@ int WindowRunner::run(const std::function<void()>& start) {
     // SDL starts text input by default; it runs only while an edit box has the focus.
     SDL_StopTextInput();
 
-    PixelScale scale;
-    scale.update(window, *renderer);
+    SDL_SetWindowMinimumSize(window, std::max(1, w / 4), std::max(1, h / 4));
+
+    // The device's output is the frame, of the window's size in pixels now.
+    WindowMapping mapping(renderer->width(), renderer->height());
+    updateMapping(window, mapping);
     engine::View view(m_config.applicationName,
                       engine::Size(static_cast<float>(renderer->width()), static_cast<float>(renderer->height())));
-    SdlTextInput textHost(scale);
+    SdlTextInput textHost(mapping);
 
     engine::Platform platform = engine::sdl::desktopPlatform(true);
     KeywordServiceLauncher::guardLookups(platform);
@@ -142,6 +162,7 @@ int WindowRunner::run(const std::function<void()>& start) {
     director->setRenderer(renderer.get());
     director->getTextInput()->setHost(&textHost);
     prepareEngine(m_options);
+    if (events.is_open()) logEventsTo(events);
     start();
 
     SDL_DisplayMode mode;
@@ -151,8 +172,11 @@ int WindowRunner::run(const std::function<void()>& start) {
     Uint64 last = SDL_GetPerformanceCounter();
     bool running = true, minimised = false, pressed = false;
 
-    auto toWorld = [&](int x, int y) {
-        return engine::Vec2(x * scale.x, static_cast<float>(renderer->height()) - y * scale.y);
+    auto toWorld = [&](int x, int y) { return mapping.toWorld(static_cast<float>(x), static_cast<float>(y)); };
+    auto closeWindow = [&] {
+        running = false;
+        // Gone from the screen at once, whatever the teardown still does.
+        SDL_HideWindow(window);
     };
     auto* touches = director->getTouchDispatcher();
     auto* input = director->getTextInput();
@@ -167,10 +191,10 @@ int WindowRunner::run(const std::function<void()>& start) {
             director->noteChange();
             switch (e.type) {
                 case SDL_QUIT:
-                    running = false;
+                    closeWindow();
                     break;
                 case SDL_WINDOWEVENT:
-                    if (e.window.event == SDL_WINDOWEVENT_CLOSE) running = false;
+                    if (e.window.event == SDL_WINDOWEVENT_CLOSE) closeWindow();
                     if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimised) {
                         minimised = true;
                         enterBackground();
@@ -180,7 +204,10 @@ int WindowRunner::run(const std::function<void()>& start) {
                         minimised = false;
                         enterForeground();
                     }
-                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) scale.update(window, *renderer);
+                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                        updateMapping(window, mapping);
+                        director->requestDraw();
+                    }
                     // The window's pixels are not kept while it is covered.
                     if (e.window.event == SDL_WINDOWEVENT_EXPOSED) director->requestDraw();
                     break;
@@ -199,6 +226,15 @@ int WindowRunner::run(const std::function<void()>& start) {
                         touches->touchEnded(0, toWorld(e.button.x, e.button.y));
                     }
                     break;
+                case SDL_MOUSEWHEEL: {
+                    // A notch is 1, a touchpad gives fractions; turned away
+                    // from the player, the wheel shows the rows above.
+                    float notches = e.wheel.preciseY;
+                    if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+                    engine::TableView* list = listscroll::listAt(toWorld(e.wheel.mouseX, e.wheel.mouseY));
+                    if (list) list->scrollBy(-notches * listscroll::wheelStep(list->getContentSize().height));
+                    break;
+                }
                 case SDL_TEXTINPUT:
                     // Plain keys go through the built-in romaji composition;
                     // anything else came from an input method, already composed.
@@ -226,6 +262,16 @@ int WindowRunner::run(const std::function<void()>& start) {
                         input->pressKey(engine::TextInput::Key::Paste);
                     } else if (key == SDLK_F2 && !e.key.repeat) {
                         input->pressKey(engine::TextInput::Key::ToggleRomaji);
+                    } else if (key == SDLK_F11 && !e.key.repeat) {
+                        const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+                        SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                    } else if (key == SDLK_PAGEUP || key == SDLK_PAGEDOWN || key == SDLK_HOME || key == SDLK_END) {
+                        if (engine::TableView* list = listscroll::frontList()) {
+                            const float page = listscroll::pageStep(list->getContentSize().height);
+                            const float far = 1e9f;  // Home and End: as far as the list goes
+                            const float dy = key == SDLK_PAGEUP ? -page : key == SDLK_PAGEDOWN ? page : 0;
+                            list->scrollBy(dy != 0 ? dy : key == SDLK_HOME ? -far : far);
+                        }
                     }
                     break;
                 }
@@ -252,9 +298,13 @@ int WindowRunner::run(const std::function<void()>& start) {
     }
 
     director->getTextInput()->setHost(nullptr);
+    engine::EventLog::setSink(nullptr);
+    // Everything that is kept is written as it changes; the teardown only
+    // lets go. Closing the sound device could hold the exit for seconds.
+    engine::sdl::leaveSoundOpenAtExit();
     context.reset();
     renderer.reset();
     SDL_DestroyWindow(window);
-    SDL_Quit();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
     return 0;
 }

@@ -5,7 +5,7 @@
 #include "CommandLine.h"
 #include "Startup.h"
 #include "app/GameApplication.h"
-#include "engine/EngineConfig.h"
+#include "engine/core/EngineConfig.h"
 
 // Runs the program in a window: mouse presses are touches, SDL's text
 // input feeds the focused edit box, closing the window quits, minimising

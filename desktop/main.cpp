@@ -1,12 +1,14 @@
 #include <iostream>
 #include <memory>
 
+#include "BuildSettings.h"
 #include "CommandLine.h"
 #include "GameHost.h"
 #include "HeadlessRunner.h"
 #include "KeywordServiceLauncher.h"
 #include "WindowRunner.h"
-#include "engine/Device.h"
+#include "engine/core/Device.h"
+#include "engine/core/Log.h"
 
 int main(int argc, char** argv) {
     Options options;
@@ -17,6 +19,10 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::cout << usageText();
+        return 0;
+    }
+    if (options.version) {
+        std::cout << "solochain " << settings::kAppVersion << "\n";
         return 0;
     }
     engine::Log::setVerbose(options.verbose);

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "app/GameApplication.h"
-#include "engine/EngineContext.h"
+#include "engine/core/EngineContext.h"
 
 #define FUZZ_CHECK(condition)                                                                  \
     do {                                                                                       \

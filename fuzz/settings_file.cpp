@@ -7,9 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include "FuzzSupport.h"
-#include "engine/EventLog.h"
-#include "engine/Files.h"
-#include "engine/Settings.h"
+#include "engine/core/EventLog.h"
+#include "engine/files/Files.h"
+#include "engine/files/Settings.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "FuzzSupport.h"
 #include "app/LocalizedString.h"
-#include "engine/Files.h"
+#include "engine/files/Files.h"
 
 namespace {
 

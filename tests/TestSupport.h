@@ -10,16 +10,16 @@
 #include <vector>
 
 #include "app/GameApplication.h"
-#include "engine/Director.h"
-#include "engine/EngineContext.h"
-#include "engine/EventLog.h"
-#include "engine/Files.h"
-#include "engine/Settings.h"
-#include "engine/TouchDispatcher.h"
-#include "engine/View.h"
+#include "engine/core/EngineContext.h"
+#include "engine/core/EventLog.h"
+#include "engine/files/Files.h"
+#include "engine/files/Settings.h"
+#include "engine/input/TouchDispatcher.h"
 #include "engine/platform/sdl/SdlGraphicsDevice.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/View.h"
 
 namespace testsupport {
 

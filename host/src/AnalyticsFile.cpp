@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "LocalTime.h"
-#include "engine/SafeFiles.h"
 #include "engine/core/JsonWriter.h"
+#include "engine/files/SafeFiles.h"
 
 namespace host {
 namespace {

@@ -10,7 +10,7 @@
 #include "ShareHandOver.h"
 #include "ShareFolder.h"
 #include "ShareNotice.h"
-#include "engine/Files.h"
+#include "engine/files/Files.h"
 #include "engine/host/SimulatedHostCalls.h"
 
 namespace host {

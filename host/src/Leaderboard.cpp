@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "LocalTime.h"
-#include "engine/SafeFiles.h"
+#include "engine/files/SafeFiles.h"
 
 namespace host {
 namespace {

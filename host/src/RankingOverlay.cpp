@@ -3,11 +3,12 @@
 #include <string>
 
 #include "OverlayStyle.h"
-#include "engine/Director.h"
-#include "engine/Node.h"
 #include "engine/host/ModalOverlay.h"
 #include "engine/host/Overlay.h"
 #include "engine/render/NineSliceSprite.h"
+#include "engine/scene/ColorLayer.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
 #include "engine/text/Label.h"
 
 using engine::Color4;

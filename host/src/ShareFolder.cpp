@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "LocalTime.h"
-#include "engine/SafeFiles.h"
+#include "engine/files/SafeFiles.h"
 
 namespace host {
 namespace {

@@ -7,10 +7,11 @@
 #include "engine/actions/Delay.h"
 #include "engine/actions/RemoveFromParent.h"
 #include "engine/actions/Sequence.h"
-#include "engine/Director.h"
-#include "engine/text/Label.h"
-#include "engine/Node.h"
 #include "engine/host/Overlay.h"
+#include "engine/scene/ColorLayer.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
+#include "engine/text/Label.h"
 
 using engine::Color4;
 using engine::Size;

@@ -4,17 +4,19 @@
 
 #include "app/GameFont.h"
 #include "app/LocalizedString.h"
-#include "engine/Director.h"
-#include "engine/Node.h"
-#include "engine/Touch.h"
-#include "engine/TouchDispatcher.h"
 #include "engine/actions/CallFunction.h"
 #include "engine/actions/EaseBackOut.h"
 #include "engine/actions/MoveTo.h"
 #include "engine/actions/ScaleTo.h"
 #include "engine/actions/Sequence.h"
+#include "engine/input/Touch.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/input/TouchEvent.h"
+#include "engine/input/TouchListener.h"
 #include "engine/render/NineSliceSprite.h"
 #include "engine/render/Sprite.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
 #include "engine/widgets/Button.h"
 
 using namespace engine;

@@ -1,7 +1,7 @@
 #include "app/Encription.h"
 
 #include "BuildSettings.h"
-#include "engine/Settings.h"
+#include "engine/files/Settings.h"
 
 std::string Encription::xorEncode(std::string key, std::string text) {
     // The key repeats from its first byte; an empty key leaves the text as is

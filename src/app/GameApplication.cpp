@@ -4,15 +4,16 @@
 #include "app/GameFont.h"
 #include "app/SplashScene.h"
 #include "app/StoredValueMerge.h"
-#include "engine/Audio.h"
-#include "engine/Device.h"
-#include "engine/Director.h"
-#include "engine/Files.h"
-#include "engine/Node.h"
-#include "engine/Settings.h"
-#include "engine/View.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Device.h"
+#include "engine/files/Files.h"
+#include "engine/files/Settings.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/View.h"
+#include "menus/TitleScene.h"
 
 namespace {
 
@@ -87,6 +88,8 @@ bool GameApplication::launch() {
     // Last, so the strings file is found in the chosen language's folder.
     files->addSearchPath(isJapanese ? "Text/ja.lproj" : "Text/en.lproj");
 
+    // The title's fonts open in the background while the splash shows.
+    TitleScene::prepareFonts();
     engine::SpriteFrameCache::getInstance()->loadSheet(kSheetPlist, kSheetTexture);
 
     director->runWithScene(SplashScene::createScene());

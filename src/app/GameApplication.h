@@ -1,9 +1,9 @@
 #pragma once
 #include <memory>
 
-#include "engine/Application.h"
-#include "engine/EngineConfig.h"
-#include "engine/View.h"
+#include "engine/core/Application.h"
+#include "engine/core/EngineConfig.h"
+#include "engine/scene/View.h"
 
 // The application object: display scale, language and sound flag, the
 // resource folders and the shared sprite sheet; runs the splash.

@@ -2,8 +2,8 @@
 
 #include <map>
 
-#include "engine/EngineContext.h"
-#include "engine/Files.h"
+#include "engine/core/EngineContext.h"
+#include "engine/files/Files.h"
 
 namespace {
 

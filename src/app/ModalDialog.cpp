@@ -1,7 +1,7 @@
 #include "app/ModalDialog.h"
 
 #include "app/DialogParts.h"
-#include "engine/Director.h"
+#include "engine/scene/Director.h"
 
 using namespace engine;
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
-#include "engine/Node.h"
+#include "engine/scene/ColorLayer.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 class TouchListener;

@@ -1,5 +1,7 @@
 #pragma once
-#include "engine/Node.h"
+#include "engine/scene/ColorLayer.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 
 // The first scene: a pulsing logo while a worker thread preloads the sounds.
 class SplashScene : public engine::ColorLayer {

@@ -3,8 +3,9 @@
 #include <memory>
 
 #include "app/GameApplication.h"
-#include "engine/Device.h"
-#include "engine/EngineContext.h"
+#include "engine/core/Device.h"
+#include "engine/core/EngineContext.h"
+#include "engine/core/Log.h"
 
 void startupHook() {
     engine::Log::debug("main", "startupHook");

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "app/Encription.h"
-#include "engine/Settings.h"
 #include "engine/core/Value.h"
+#include "engine/files/Settings.h"
 
 namespace {
 

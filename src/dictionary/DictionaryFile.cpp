@@ -3,7 +3,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
-#include "engine/SafeFiles.h"
+#include "engine/files/SafeFiles.h"
 
 namespace dictionaryfile {
 

@@ -7,10 +7,10 @@
 #include <memory>
 
 #include "dictionary/DictionaryFile.h"
-#include "engine/EngineContext.h"
-#include "engine/FileLock.h"
-#include "engine/Files.h"
-#include "engine/SafeFiles.h"
+#include "engine/core/EngineContext.h"
+#include "engine/files/FileLock.h"
+#include "engine/files/Files.h"
+#include "engine/files/SafeFiles.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "game/KeywordEndpoint.h"
 
 #include "BuildSettings.h"
-#include "engine/EngineContext.h"
+#include "engine/core/EngineContext.h"
 
 namespace {
 struct GivenEndpoint {

@@ -1,8 +1,10 @@
 #pragma once
 #include <string>
 
-#include "engine/Node.h"
 #include "engine/core/Value.h"
+#include "engine/scene/ColorLayer.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 #include "engine/widgets/TableViewDataSource.h"
 #include "engine/widgets/TableViewDelegate.h"
 #include "game/InputDialog.h"

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "app/DialogParts.h"
-#include "engine/Director.h"
 #include "engine/actions/Animate.h"
 #include "engine/actions/RepeatForever.h"
 #include "engine/actions/ScaleTo.h"
@@ -13,6 +12,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/scene/Director.h"
 
 using namespace engine;
 

@@ -2,7 +2,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/Node.h"
+#include "engine/scene/ColorLayer.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 class TouchListener;

@@ -1,5 +1,7 @@
 #include "menus/CreditDialog.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "BuildSettings.h"
@@ -8,11 +10,13 @@
 #include "app/GameFont.h"
 #include "app/LocalizedString.h"
 #include "app/SoundEffect.h"
-#include "engine/Device.h"
-#include "engine/Director.h"
+#include "engine/core/Device.h"
+#include "engine/input/Touch.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/input/TouchEvent.h"
+#include "engine/input/TouchListener.h"
+#include "engine/scene/Director.h"
 #include "engine/text/Label.h"
-#include "engine/Touch.h"
-#include "engine/TouchDispatcher.h"
 #include "engine/widgets/Button.h"
 #include "rules/KMathUtils.h"
 
@@ -33,16 +37,41 @@ bool hasArea(const Node* node) {
     return t.a * t.d - t.b * t.c != 0.0f;
 }
 
+constexpr int kUnderlineTag = 1;
+
+// A link shows that it is one: underlined in the text's colour, and dimmed
+// while the finger that opened it is down.
+void underline(Label* label, float scale) {
+    const Size size = label->getContentSize();
+    ColorLayer* line = ColorLayer::create(label->getTextColor());
+    line->setContentSize(Size(size.width, std::max(1.0f, std::round(2 * scale))));
+    line->setPosition(0, 0.14f * size.height);
+    label->addChild(line, 0, kUnderlineTag);
+}
+
+void showPressed(Node* label, bool pressed) {
+    const uint8_t opacity = pressed ? 150 : 255;
+    label->setOpacity(opacity);
+    if (Node* line = label->getChildByTag(kUnderlineTag)) line->setOpacity(opacity);
+}
+
 // A link acts when the finger goes down inside the label's own box. The
 // listener does not swallow, so the dialog's own listener takes the touch
-// afterwards and the dialog stays open.
-void addLink(Label* label, const std::string& address) {
+// afterwards and the dialog stays open. No sound plays.
+void addLink(Label* label, const std::string& address, float scale) {
+    underline(label, scale);
     std::shared_ptr<TouchListener> link = TouchListener::create();
     link->setSwallowTouches(false);
     link->onBegan = [address](Touch* touch, TouchEvent* event) {
-        const Node* target = event ? event->getCurrentTarget() : nullptr;
-        if (target && hasArea(target) && KMathUtils::isTouchEvent(touch, event)) Device::openURL(address);
+        Node* target = event ? event->getCurrentTarget() : nullptr;
+        if (target && hasArea(target) && KMathUtils::isTouchEvent(touch, event)) {
+            showPressed(target, true);
+            Device::openURL(address);
+        }
         return true;
+    };
+    link->onEnded = link->onCancelled = [](Touch*, TouchEvent* event) {
+        if (Node* target = event ? event->getCurrentTarget() : nullptr) showPressed(target, false);
     };
     Director::getInstance()->getTouchDispatcher()->addListenerWithSceneGraphPriority(link, label);
 }
@@ -78,7 +107,7 @@ void CreditDialog::fill(Node* contentNode, const Size& content) {
         label->setAnchorPoint(Vec2(0.5f, 0));
         label->setPosition(0, above ? above->getPositionY() - 1.5f * above->getContentSize().height : titleH);
         contentNode->addChild(label);
-        if (credit.link) addLink(label, credit.link);
+        if (credit.link) addLink(label, credit.link, s);
         above = label;
     }
 

@@ -5,7 +5,7 @@
 #include "app/GameFont.h"
 #include "app/LocalizedString.h"
 #include "app/SoundEffect.h"
-#include "engine/Director.h"
+#include "engine/scene/Director.h"
 #include "engine/text/Label.h"
 #include "engine/widgets/Button.h"
 

@@ -5,7 +5,7 @@
 #include "app/GameApplication.h"
 #include "app/GameFont.h"
 #include "app/LocalizedString.h"
-#include "engine/Device.h"
+#include "engine/core/Device.h"
 #include "engine/text/Label.h"
 #include "engine/widgets/Button.h"
 

@@ -9,8 +9,6 @@
 #include "app/GameFont.h"
 #include "app/LocalizedString.h"
 #include "app/SoundEffect.h"
-#include "engine/Device.h"
-#include "engine/Director.h"
 #include "engine/actions/Blink.h"
 #include "engine/actions/CallFunction.h"
 #include "engine/actions/Delay.h"
@@ -23,8 +21,11 @@
 #include "engine/actions/RepeatForever.h"
 #include "engine/actions/ScaleTo.h"
 #include "engine/actions/Sequence.h"
+#include "engine/core/Device.h"
 #include "engine/render/NineSliceSprite.h"
 #include "engine/render/Sprite.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 #include "engine/text/Label.h"
 #include "engine/widgets/Button.h"
 #include "game/MainScene.h"
@@ -48,6 +49,10 @@ constexpr float kOutMax = 1.25f;
 // (i + 1) and start (1/4 + 1/8) kPromotionBase apart.
 constexpr float kPromotionBase = 20.0f;
 constexpr int kPromotedApps = 3;
+// Text sizes at a display scale of 1: the start button's title, the maker's
+// handle.
+constexpr float kStartTitleSize = 46;
+constexpr float kHandleSize = 24;
 const char* const kBannerImages[kPromotedApps] = {"ad_pebblerun.png", "ad_tintflip.png", "ad_inkstrip.png"};
 
 // Uniform in [low, high] from the device's random source.
@@ -70,6 +75,12 @@ Label* blackLabel(const std::string& text, float fontSize) {
 }
 
 }  // namespace
+
+void TitleScene::prepareFonts() {
+    const float s = GameApplication::getInstance()->getScaleDisplay();
+    Label::prepareFont(kGameFont, kStartTitleSize * s);
+    Label::prepareFont(kGameFont, kHandleSize * s);
+}
 
 Scene* TitleScene::createScene(bool withInterstitial) {
     Scene* scene = Scene::create();
@@ -116,7 +127,7 @@ bool TitleScene::init() {
     start->setEnabled(false);
     start->setVisible(false);
     start->setTitleFont(kGameFont);
-    start->setTitleFontSize(46 * s);
+    start->setTitleFontSize(kStartTitleSize * s);
     start->setTitleColor(Color3(0, 0, 0));
     start->setTitleText(LocalizedString("BTN_TITLE_START", ""));
     addChild(start);
@@ -168,7 +179,7 @@ bool TitleScene::init() {
     });
     const std::vector<Button*> row = {ranking, rules, credit, soundButton};
 
-    Label* handle = blackLabel("@kuremaru", 24 * s);
+    Label* handle = blackLabel("@kuremaru", kHandleSize * s);
     handle->setPosition(W / 2, 0.6f * rowY);
     addChild(handle);
 

@@ -1,7 +1,9 @@
 #pragma once
 #include <vector>
 
-#include "engine/Node.h"
+#include "engine/scene/ColorLayer.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 
 namespace engine {
 class Button;
@@ -13,6 +15,9 @@ public:
     // withInterstitial: entered from a result, so ask for an interstitial ad.
     static engine::Scene* createScene(bool withInterstitial);
     static TitleScene* create();
+    // Opens the fonts of the title's first frame in the background, while the
+    // scenes before it show.
+    static void prepareFonts();
     bool init() override;
     void updateSoundButton();
     const char* getTypeName() const override { return "TitleScene"; }

@@ -1,9 +1,13 @@
 #include "platform/AdManager.h"
 
 #include "BuildSettings.h"
-#include "engine/Device.h"
-#include "engine/Director.h"
-#include "engine/EngineContext.h"
+#include "engine/ads/ImobileModule.h"
+#include "engine/ads/NendIconModule.h"
+#include "engine/ads/NendInterstitialModule.h"
+#include "engine/ads/PluginManager.h"
+#include "engine/core/Device.h"
+#include "engine/core/EngineContext.h"
+#include "engine/scene/Director.h"
 #include "platform/AdmobListener.h"
 
 namespace {

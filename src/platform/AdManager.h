@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/ads/Ads.h"
+#include "engine/ads/AdsPlugin.h"
 
 class AdmobListener;
 

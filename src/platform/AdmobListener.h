@@ -1,5 +1,6 @@
 #pragma once
-#include "engine/ads/Ads.h"
+#include "engine/ads/AdsListener.h"
+#include "engine/ads/AdsPlugin.h"
 
 class AdmobListener : public engine::ads::AdsListener {
 public:

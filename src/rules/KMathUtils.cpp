@@ -1,7 +1,8 @@
 #include "rules/KMathUtils.h"
 
-#include "engine/Node.h"
-#include "engine/Touch.h"
+#include "engine/input/Touch.h"
+#include "engine/input/TouchEvent.h"
+#include "engine/scene/Node.h"
 
 bool KMathUtils::isTouchEvent(engine::Touch* touch, engine::TouchEvent* event) {
     engine::Node* target = event ? event->getCurrentTarget() : nullptr;

@@ -2,10 +2,13 @@
 
 #include "TestSupport.h"
 #include "app/DialogParts.h"
-#include "engine/Director.h"
-#include "engine/Node.h"
-#include "engine/Touch.h"
-#include "engine/TouchDispatcher.h"
+#include "engine/input/Touch.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/input/TouchEvent.h"
+#include "engine/input/TouchListener.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "BuildSettings.h"
 #include "TestSupport.h"
 #include "app/Encription.h"
-#include "engine/Settings.h"
+#include "engine/files/Settings.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "TestSupport.h"
 #include "app/LocalizedString.h"
-#include "engine/Files.h"
+#include "engine/files/Files.h"
 
 namespace {
 

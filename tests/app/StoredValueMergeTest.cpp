@@ -7,7 +7,7 @@
 #include "TestSupport.h"
 #include "app/Encription.h"
 #include "app/StoredValueMerge.h"
-#include "engine/Settings.h"
+#include "engine/files/Settings.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "engine/Files.h"
+#include "engine/files/Files.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"

@@ -14,18 +14,23 @@
 
 #include <nlohmann/json.hpp>
 
+#include "BuildSettings.h"
 #include "HeadlessRunner.h"
-#include "engine/Director.h"
-#include "engine/HttpClient.h"
-#include "engine/Node.h"
-#include "engine/Touch.h"
-#include "engine/TouchDispatcher.h"
 #include "engine/actions/CallFunction.h"
 #include "engine/actions/Delay.h"
 #include "engine/actions/Sequence.h"
+#include "engine/input/Touch.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/input/TouchEvent.h"
+#include "engine/input/TouchListener.h"
+#include "engine/net/HttpClient.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/ColorLayer.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 #include "engine/text/Label.h"
 
 namespace fs = std::filesystem;
@@ -217,4 +222,8 @@ TEST_F(HeadlessRunnerTest, ProgramExitCodes) {
     EXPECT_NE(err.find("bad.txt:3: fly: unknown command"), std::string::npos) << err;
     EXPECT_EQ(run("--headless --size 10", err), 2);
     EXPECT_NE(err.find("usage:"), std::string::npos) << err;
+
+    const fs::path out = m_dir / "stdout.txt";
+    EXPECT_EQ(std::system(("'" + program + "' --version >'" + out.string() + "'").c_str()), 0);
+    EXPECT_EQ(read(out), std::string("solochain ") + settings::kAppVersion + "\n");
 }

@@ -12,7 +12,7 @@
 #include "TestSupport.h"
 #include "dictionary/SqlHelper.h"
 #include "dictionary/WordController.h"
-#include "engine/Files.h"
+#include "engine/files/Files.h"
 
 namespace {
 

@@ -24,6 +24,8 @@
 #include "engine/actions/ScaleTo.h"
 #include "engine/actions/Sequence.h"
 #include "engine/actions/TimedAction.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/Scene.h"
 
 using namespace engine;
 using coretest::step;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/CookieJar.h"
+#include "engine/net/CookieJar.h"
 
 using engine::CookieJar;
 

@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "engine/Director.h"
-#include "engine/Node.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 
 namespace coretest {
 

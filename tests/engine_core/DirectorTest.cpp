@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "CoreTestUtil.h"
-#include "engine/Scheduler.h"
 #include "engine/actions/CallFunction.h"
 #include "engine/actions/Delay.h"
 #include "engine/actions/MoveBy.h"
 #include "engine/actions/Sequence.h"
+#include "engine/core/Scheduler.h"
+#include "engine/scene/Scene.h"
 
 using namespace engine;
 using coretest::ProbeNode;

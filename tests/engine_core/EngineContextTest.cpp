@@ -6,15 +6,18 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "CoreTestUtil.h"
-#include "engine/BackgroundWorkers.h"
-#include "engine/Director.h"
-#include "engine/EngineContext.h"
-#include "engine/Scheduler.h"
+#include "engine/core/BackgroundWorkers.h"
+#include "engine/core/EngineContext.h"
+#include "engine/core/Scheduler.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 
 using namespace engine;
 
@@ -78,6 +81,29 @@ TEST(EngineContextTest, WorkersAreWaitedForBeforeTheContextGoes) {
         }
         EXPECT_TRUE(finished->load()) << (quiet ? "quiet" : "detached");
     }
+}
+
+// A burst of quiet work shares a few threads, and all of it runs, what was
+// still queued included, before the workers go.
+TEST(EngineContextTest, QuietWorkSharesAFewThreadsAndAllOfItRuns) {
+    std::mutex mutex;
+    std::set<std::thread::id> threads;
+    std::atomic<int> done{0};
+    {
+        BackgroundWorkers workers;
+        for (int i = 0; i < 40; ++i)
+            workers.startQuietly([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                std::lock_guard<std::mutex> lock(mutex);
+                threads.insert(std::this_thread::get_id());
+                ++done;
+            });
+        EXPECT_TRUE(workers.waitForAll(0));
+    }
+    EXPECT_EQ(done.load(), 40);
+    EXPECT_GE(threads.size(), 1u);
+    EXPECT_LE(threads.size(), 4u);
+    EXPECT_EQ(threads.count(std::this_thread::get_id()), 0u);
 }
 
 TEST(EngineContextTest, HeadlessStepLandsWhatAWorkerHandsOverInTheNextFrame) {

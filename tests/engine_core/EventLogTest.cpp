@@ -5,9 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/EngineContext.h"
+#include "engine/core/EngineContext.h"
+#include "engine/core/EventLog.h"
 #include "engine/core/JsonWriter.h"
-#include "engine/EventLog.h"
 
 using namespace engine;
 

@@ -4,10 +4,13 @@
 #include <vector>
 
 #include "CoreTestUtil.h"
-#include "engine/ActionManager.h"
-#include "engine/Touch.h"
-#include "engine/TouchDispatcher.h"
+#include "engine/actions/ActionManager.h"
 #include "engine/actions/MoveBy.h"
+#include "engine/input/Touch.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/input/TouchEvent.h"
+#include "engine/input/TouchListener.h"
+#include "engine/scene/Scene.h"
 
 using namespace engine;
 using coretest::ProbeNode;

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "engine/Device.h"
-#include "engine/Files.h"
+#include "engine/core/Device.h"
+#include "engine/files/Files.h"
 
 using namespace engine;
 namespace fs = std::filesystem;

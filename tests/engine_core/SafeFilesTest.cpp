@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/FileLock.h"
-#include "engine/SafeFiles.h"
+#include "engine/files/FileLock.h"
+#include "engine/files/SafeFiles.h"
 
 using namespace engine;
 namespace fs = std::filesystem;

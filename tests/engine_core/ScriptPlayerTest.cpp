@@ -8,13 +8,14 @@
 #include <thread>
 #include <vector>
 
-#include "engine/Director.h"
-#include "engine/EngineContext.h"
-#include "engine/HttpClient.h"
-#include "engine/Node.h"
-#include "engine/Scheduler.h"
-#include "engine/View.h"
+#include "engine/core/EngineContext.h"
+#include "engine/core/Scheduler.h"
+#include "engine/net/HttpClient.h"
 #include "engine/platform/HttpTransport.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/View.h"
 #include "engine/script/ScriptPlayer.h"
 
 using namespace engine;

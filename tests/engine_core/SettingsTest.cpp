@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "engine/EngineContext.h"
-#include "engine/EventLog.h"
-#include "engine/Files.h"
-#include "engine/Settings.h"
+#include "engine/core/EngineContext.h"
+#include "engine/core/EventLog.h"
+#include "engine/files/Files.h"
+#include "engine/files/Settings.h"
 
 using namespace engine;
 namespace fs = std::filesystem;

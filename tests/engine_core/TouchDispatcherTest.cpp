@@ -5,8 +5,12 @@
 #include <vector>
 
 #include "CoreTestUtil.h"
-#include "engine/Touch.h"
-#include "engine/TouchDispatcher.h"
+#include "engine/core/AutoreleasePool.h"
+#include "engine/input/Touch.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/input/TouchEvent.h"
+#include "engine/input/TouchListener.h"
+#include "engine/scene/Scene.h"
 
 using namespace engine;
 

@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "engine/Director.h"
-#include "engine/Node.h"
 #include "engine/core/Geometry.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 
 namespace drawtest {
 

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "DrawHelpers.h"
+#include "engine/core/EngineContext.h"
 #include "engine/platform/FontFace.h"
 #include "engine/platform/FontRasterizer.h"
 #include "engine/platform/sdl/SdlFontRasterizer.h"
+#include "engine/text/FontCache.h"
 #include "engine/text/Label.h"
 
 using namespace drawtest;
@@ -267,4 +269,46 @@ TEST(Label, WhatIsMeasuredIsWhatIsDrawn) {
             }
         }
     }
+}
+
+// Faces prepared in the background are the faces a first use would open,
+// while the main thread measures with another one; what was never opened
+// stays null, and a cache cleared while faces are opening waits for them.
+TEST(FontCache, PreparedFacesOpenInTheBackgroundAsAtFirstUse) {
+    testsupport::HeadlessEngine engine(64, 64);
+    engine::FontCache& cache = engine.context().fonts();
+    auto reference = engine::makeSdlFontRasterizer();
+    const std::string game = std::string(SOLOCHAIN_BINARY_DIR) + "/assets/Font/mgenplus-2m-medium.ttf";
+    const std::string text = "「鞄」は AVATAR";
+    engine::FontFace* busy = cache.face(kFont, 30, 0);
+    ASSERT_TRUE(busy);
+    const int busyWidth = busy->measure(text);
+    struct Case {
+        std::string file;
+        int px, outline;
+    };
+    std::vector<Case> cases;
+    for (const std::string& file : {std::string(kFont), game})
+        for (int px : {12, 24, 46})
+            for (int outline : {0, 2}) cases.push_back({file, px, outline});
+    for (const Case& c : cases) cache.prepare(c.file, c.px, c.outline);
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(busy->measure(text), busyWidth);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file + " " + std::to_string(c.px) + " px, outline " + std::to_string(c.outline));
+        engine::FontFace* prepared = cache.face(c.file, c.px, c.outline);
+        ASSERT_TRUE(prepared);
+        EXPECT_EQ(cache.face(c.file, c.px, c.outline), prepared) << "kept";
+        auto opened = reference->openFace(c.file, c.px, c.outline);
+        EXPECT_EQ(prepared->measure(text), opened->measure(text));
+        EXPECT_EQ(prepared->lineHeight(), opened->lineHeight());
+        EXPECT_EQ(prepared->rasterizeLine(text, engine::Color3(0, 0, 0)).pixels,
+                  opened->rasterizeLine(text, engine::Color3(0, 0, 0)).pixels);
+    }
+
+    const std::string missing = engine.dataDir().string() + "/none.ttf";
+    cache.prepare(missing, 20, 0);
+    EXPECT_EQ(cache.face(missing, 20, 0), nullptr);
+    for (int px = 10; px < 30; ++px) cache.prepare(game, px, 1);
+    cache.clear();
+    EXPECT_TRUE(cache.face(game, 10, 1)) << "opened again after the clear";
 }

@@ -10,6 +10,7 @@
 #include "engine/platform/sdl/SdlGraphicsDevice.h"
 #include "engine/render/ImageFile.h"
 #include "engine/render/ScreenCapture.h"
+#include "engine/scene/ColorLayer.h"
 
 using namespace drawtest;
 using engine::Rect;

@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "DrawHelpers.h"
-#include "engine/EngineContext.h"
+#include "engine/core/EngineContext.h"
 #include "engine/platform/ImageCodec.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/ColorLayer.h"
 #include "render/ImageSize.h"
 
 using namespace drawtest;

@@ -113,3 +113,40 @@ TEST_F(WindowDeviceTest, WithoutARendererTheFrameIsCopiedToTheWindowAtPresent) {
     EXPECT_EQ(p[15 * rgba->pitch + 25 * 4 + 2], 255);
     SDL_FreeSurface(rgba);
 }
+
+TEST_F(WindowDeviceTest, AResizedWindowShowsTheFrameLetterboxed) {
+    for (const char* renderer : {"software", ""}) {
+        SCOPED_TRACE(*renderer ? "renderer-backed" : "drawn in software");
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, renderer);
+        SDL_SetWindowSize(window, kW, kH);
+        SDL_PumpEvents();
+        auto device = engine::makeSdlWindowDevice(window);
+        ASSERT_TRUE(device);
+        SDL_SetWindowSize(window, 3 * kW, 2 * kH);  // maximised, say: twice the height, thrice the width
+        SDL_PumpEvents();
+        EXPECT_EQ(device->width(), kW) << "the frame keeps its size";
+        EXPECT_EQ(device->height(), kH);
+        device->clear(Color4(255, 0, 0, 255));
+        QuadCorner q[4];
+        quad(q, 0, 0, 10, 10, Color4(0, 255, 0, 255));  // the frame's top-left corner
+        device->drawQuad(nullptr, q);
+        const engine::Image frame = device->readPixels();
+        ASSERT_EQ(frame.width, kW);
+        EXPECT_EQ(at(frame, 2, 2)[1], 255);
+        device->present();
+
+        SDL_Surface* shown = SDL_GetWindowSurface(window);
+        ASSERT_NE(shown, nullptr);
+        ASSERT_EQ(shown->w, 3 * kW);
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(shown, SDL_PIXELFORMAT_RGBA32, 0);
+        ASSERT_NE(rgba, nullptr);
+        auto pixel = [&](int x, int y) { return static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4; };
+        // Scaled by 2 and centred: columns 20..99 show the frame, black bars beside it.
+        EXPECT_EQ(pixel(10, 30)[0], 0) << "the left bar";
+        EXPECT_EQ(pixel(110, 30)[0], 0) << "the right bar";
+        EXPECT_EQ(pixel(60, 30)[0], 255) << "the frame";
+        EXPECT_EQ(pixel(24, 4)[1], 255) << "its corner, scaled";
+        EXPECT_EQ(pixel(24, 24)[1], 0);
+        SDL_FreeSurface(rgba);
+    }
+}

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "GameFixture.h"
-#include "engine/HttpClient.h"
-#include "engine/Scheduler.h"
+#include "engine/core/Scheduler.h"
+#include "engine/net/HttpClient.h"
 #include "game/CounterObject.h"
 #include "game/InputDialog.h"
 #include "game/ProgressIndicator.h"

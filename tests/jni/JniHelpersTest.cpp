@@ -11,7 +11,7 @@
 
 #include "BuildSettings.h"
 #include "TestJvm.h"
-#include "engine/EngineContext.h"
+#include "engine/core/EngineContext.h"
 #include "engine/host/JniHostCalls.h"
 #include "platform/HostHelpers.h"
 

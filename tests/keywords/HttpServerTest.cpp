@@ -387,10 +387,11 @@ TEST_F(HttpServerTest, StopUnderLoadLosesNoAnswerInFlight) {
     ASSERT_TRUE(slow.connect(port()) && slow.send("GET /keyword?wo"));
 
     std::atomic<int> complete{0}, partial{0}, started{0};
+    std::atomic<bool> quit{false};
     std::vector<std::thread> clients;
     for (int t = 0; t < 8; ++t) {
         clients.emplace_back([&, t] {
-            for (int connection = 0; connection < 1000; ++connection) {
+            for (int connection = 0; connection < 1000 && !quit; ++connection) {
                 RawClient c;
                 if (!c.connect(port())) return; // no longer listening
                 for (int i = 0;; ++i) {
@@ -408,9 +409,13 @@ TEST_F(HttpServerTest, StopUnderLoadLosesNoAnswerInFlight) {
             }
         });
     }
-    while (complete < 2000) std::this_thread::sleep_for(1ms);
+    // A server that stops answering fails the test here instead of hanging it.
+    const auto loaded = RawClient::Clock::now() + 60s;
+    while (complete < 2000 && RawClient::Clock::now() < loaded) std::this_thread::sleep_for(1ms);
+    EXPECT_GE(complete.load(), 2000) << "the server stopped answering before it was asked to stop";
     const auto stopAt = RawClient::Clock::now();
     m_service.signal(SIGTERM);
+    quit = true;
     for (auto& c : clients) c.join();
     EXPECT_EQ(m_service.waitExit(5000), 0);
     EXPECT_LT(msSince(stopAt), 4000) << "the slow client held the stop";

@@ -4,7 +4,7 @@
 #include "BuildSettings.h"
 #include "TitleFixture.h"
 #include "app/Encription.h"
-#include "engine/Settings.h"
+#include "engine/files/Settings.h"
 #include "menus/CreditDialog.h"
 
 namespace {
@@ -54,15 +54,30 @@ TEST_F(CreditDialog_, LinksOpenWhenTheFingerGoesDownAndTheDialogStays) {
         SCOPED_TRACE(c.key);
         Label* label = credit(c.key);
         ASSERT_NE(nullptr, label);
+        // A link is underlined across its whole width, near its foot.
+        const Node* line = nullptr;
+        for (const Node* child : label->getChildren())
+            if (std::string(child->getTypeName()) == "ColorLayer") line = child;
+        EXPECT_EQ(c.address != nullptr, line != nullptr);
+        if (line) {
+            EXPECT_FLOAT_EQ(label->getContentSize().width, line->getContentSize().width);
+            EXPECT_LT(line->getPositionY(), 0.3f * label->getContentSize().height);
+            EXPECT_LE(line->getContentSize().height, 4);
+        }
         clearEvents();
         down(centre(label));
         const std::vector<std::string> expected = c.address ? std::vector<std::string>{c.address}
                                                             : std::vector<std::string>{};
         EXPECT_EQ(expected, urls()) << "on touch-down";
+        EXPECT_EQ(c.address ? 150 : 255, label->getOpacity()) << "a link dims while the finger is down";
         step();
         move(Vec2(10, 10));  // dragged away and lifted elsewhere
         up(Vec2(10, 10));
         step();
+        EXPECT_EQ(255, label->getOpacity());
+        if (line) {
+            EXPECT_EQ(255, line->getOpacity());
+        }
         EXPECT_EQ(expected, urls());
         EXPECT_TRUE(dialogOpen());
         EXPECT_TRUE(sounds().empty());

@@ -6,8 +6,12 @@
 
 #include "BuildSettings.h"
 #include "TestSupport.h"
-#include "engine/Device.h"
-#include "engine/ads/Ads.h"
+#include "engine/ads/AdsPlugin.h"
+#include "engine/ads/ImobileModule.h"
+#include "engine/ads/NendIconModule.h"
+#include "engine/ads/NendInterstitialModule.h"
+#include "engine/ads/PluginManager.h"
+#include "engine/core/Device.h"
 #include "platform/AdManager.h"
 #include "platform/AdmobListener.h"
 

@@ -5,8 +5,8 @@
 
 #include "Reliability.h"
 #include "TestSupport.h"
-#include "engine/CookieJar.h"
-#include "engine/HttpClient.h"
+#include "engine/net/CookieJar.h"
+#include "engine/net/HttpClient.h"
 
 using namespace reliability;
 

@@ -10,9 +10,9 @@
 
 #include "Reliability.h"
 #include "TestSupport.h"
-#include "engine/HttpClient.h"
-#include "engine/Files.h"
-#include "engine/Settings.h"
+#include "engine/files/Files.h"
+#include "engine/files/Settings.h"
+#include "engine/net/HttpClient.h"
 
 using namespace reliability;
 

@@ -15,8 +15,8 @@
 #include "Reliability.h"
 #include "TestSupport.h"
 #include "app/Encription.h"
-#include "engine/Files.h"
-#include "engine/Settings.h"
+#include "engine/files/Files.h"
+#include "engine/files/Settings.h"
 
 using namespace reliability;
 

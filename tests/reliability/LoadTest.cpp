@@ -2,6 +2,7 @@
 // with the length of the chain (the full 10,000-word figures come from the
 // long-game benchmark).
 #include <gtest/gtest.h>
+#include <time.h>
 
 #include "LongGame.h"
 
@@ -27,10 +28,18 @@ constexpr bool kResidentSizeMeansHeld = true;
 
 TEST(Load, AThousandWordsStayFlat) {
     LongGame game(1000, 160, 284);
+    // The game plays on this thread alone: its processor time is what a word
+    // costs, whatever else the machine runs meanwhile (wall time would count
+    // the other work that happens to share the cores in one window).
+    auto cpuMilliseconds = [] {
+        timespec t{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+    };
     auto timed = [&](int until) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = cpuMilliseconds();
         EXPECT_TRUE(game.playUntil(until, 10)) << "stopped at " << game.accepted();
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        return cpuMilliseconds() - start;
     };
     timed(100);  // warm: textures, sounds, the first table rows
     const double early = timed(300) / 200;

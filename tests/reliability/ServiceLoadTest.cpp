@@ -8,7 +8,7 @@
 
 #include "../keywords/ServiceProcess.h"
 #include "Reliability.h"
-#include "engine/HttpClient.h"
+#include "engine/net/HttpClient.h"
 #include "rules/KStringUtils.h"
 
 using namespace reliability;

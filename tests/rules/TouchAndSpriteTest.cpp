@@ -4,10 +4,11 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "engine/Node.h"
-#include "engine/Touch.h"
+#include "engine/input/Touch.h"
+#include "engine/input/TouchEvent.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
+#include "engine/scene/Node.h"
 #include "rules/KMathUtils.h"
 #include "rules/KSpriteUtils.h"
 

@@ -2,7 +2,11 @@
 
 #include "OverlayProbe.h"
 #include "TestSupport.h"
-#include "engine/ads/Ads.h"
+#include "engine/ads/AdsPlugin.h"
+#include "engine/ads/ImobileModule.h"
+#include "engine/ads/NendIconModule.h"
+#include "engine/ads/NendInterstitialModule.h"
+#include "engine/ads/PluginManager.h"
 
 namespace ads = engine::ads;
 

@@ -7,11 +7,11 @@
 #include <thread>
 
 #include "TestSupport.h"
-#include "engine/Audio.h"
-#include "engine/Director.h"
-#include "engine/Files.h"
-#include "engine/Scheduler.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Scheduler.h"
+#include "engine/files/Files.h"
 #include "engine/platform/AudioDevice.h"
+#include "engine/scene/Director.h"
 
 using engine::Audio;
 

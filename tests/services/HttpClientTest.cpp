@@ -14,9 +14,9 @@
 #include <thread>
 
 #include "TestSupport.h"
-#include "engine/Director.h"
-#include "engine/HttpClient.h"
-#include "engine/Scheduler.h"
+#include "engine/core/Scheduler.h"
+#include "engine/net/HttpClient.h"
+#include "engine/scene/Director.h"
 
 using engine::HttpClient;
 using engine::HttpRequest;

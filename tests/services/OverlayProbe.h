@@ -3,11 +3,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/Director.h"
+#include "engine/input/Touch.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/input/TouchEvent.h"
+#include "engine/input/TouchListener.h"
+#include "engine/scene/ColorLayer.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 #include "engine/text/Label.h"
-#include "engine/Node.h"
-#include "engine/Touch.h"
-#include "engine/TouchDispatcher.h"
 
 namespace probe {
 

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "WidgetFixture.h"
-#include "engine/Touch.h"
+#include "engine/input/Touch.h"
+#include "engine/input/TouchEvent.h"
+#include "engine/input/TouchListener.h"
 #include "engine/widgets/Button.h"
 
 using namespace engine;

@@ -5,7 +5,7 @@
 
 #include "WidgetFixture.h"
 #include "engine_draw/DrawHelpers.h"
-#include "engine/TextInput.h"
+#include "engine/input/TextInput.h"
 #include "engine/platform/TextInputHost.h"
 #include "engine/text/Label.h"
 #include "engine/widgets/EditBox.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/RomajiComposer.h"
+#include "engine/input/RomajiComposer.h"
 
 using engine::RomajiComposer;
 

@@ -5,6 +5,7 @@
 
 #include "WidgetFixture.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/ColorLayer.h"
 #include "engine/widgets/TableView.h"
 #include "engine/widgets/TableViewCell.h"
 #include "engine/widgets/TableViewDataSource.h"
@@ -108,6 +109,30 @@ TEST_F(TableViewTest, DragScrollsAndBouncesBackIntoRange) {
     engine.pump(0.3);
     EXPECT_FLOAT_EQ(top.y, table->getContentOffset().y);
     EXPECT_NE(nullptr, table->getShownCell(0));
+}
+
+TEST_F(TableViewTest, ScrollByStaysInRange) {
+    const float top = table->minContentOffset().y, bottom = table->maxContentOffset().y;
+    EXPECT_FALSE(table->scrollBy(-50)) << "row 0 is at the top already";
+    EXPECT_TRUE(table->scrollBy(250));
+    EXPECT_FLOAT_EQ(top + 250, table->getContentOffset().y);
+    EXPECT_NE(nullptr, table->getShownCell(6)) << "the rows that came into view are shown";
+    EXPECT_TRUE(table->scrollBy(1e9f));
+    EXPECT_FLOAT_EQ(bottom, table->getContentOffset().y);
+    EXPECT_FALSE(table->scrollBy(1));
+    EXPECT_NE(nullptr, table->getShownCell(19));
+
+    // Not while a finger holds the list; after a drag past the end, back into range at once.
+    down(320, 400);
+    move(320, 500);
+    EXPECT_FALSE(table->scrollBy(-100));
+    up(320, 500);
+    EXPECT_GT(table->getContentOffset().y, bottom) << "bouncing back";
+    EXPECT_TRUE(table->scrollBy(-10));
+    EXPECT_FLOAT_EQ(bottom, table->getContentOffset().y);
+    EXPECT_TRUE(table->scrollBy(-10));
+    engine.pump(0.3);
+    EXPECT_FLOAT_EQ(bottom - 10, table->getContentOffset().y) << "the bounce stopped";
 }
 
 TEST_F(TableViewTest, TapTouchesTheRowUnderTheFinger) {

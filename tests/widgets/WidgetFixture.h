@@ -5,9 +5,10 @@
 #include <string>
 
 #include "TestSupport.h"
-#include "engine/Director.h"
-#include "engine/Node.h"
-#include "engine/TouchDispatcher.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 
 class WidgetFixture : public ::testing::Test {
 protected:

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "PageBridge.h"
-#include "engine/Files.h"
+#include "engine/files/Files.h"
 #include "engine/platform/FontFace.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "actions/ActionSupport.h"
-#include "engine/Node.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 

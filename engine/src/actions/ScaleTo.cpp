@@ -1,7 +1,7 @@
 #include "engine/actions/ScaleTo.h"
 
 #include "actions/ActionSupport.h"
-#include "engine/Node.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 

@@ -1,4 +1,8 @@
-#include "engine/ads/Ads.h"
+#include "engine/ads/AdsPlugin.h"
+#include "engine/ads/ImobileModule.h"
+#include "engine/ads/NendIconModule.h"
+#include "engine/ads/NendInterstitialModule.h"
+#include "engine/ads/PluginManager.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,14 +10,15 @@
 #include <memory>
 #include <set>
 
-#include "engine/Director.h"
-#include "engine/EngineContext.h"
-#include "engine/EventLog.h"
-#include "engine/text/Label.h"
-#include "engine/Node.h"
+#include "engine/core/EngineContext.h"
+#include "engine/core/EventLog.h"
 #include "engine/core/Value.h"
 #include "engine/host/ModalOverlay.h"
 #include "engine/host/Overlay.h"
+#include "engine/scene/ColorLayer.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
+#include "engine/text/Label.h"
 
 namespace engine {
 namespace ads {

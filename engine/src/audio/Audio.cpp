@@ -1,26 +1,22 @@
-#include "engine/Audio.h"
+#include "engine/audio/Audio.h"
 
 #include <algorithm>
 #include <memory>
 
 #include "audio/SilentAudioDevice.h"
-#include "engine/BackgroundWorkers.h"
-#include "engine/Director.h"
-#include "engine/EngineContext.h"
-#include "engine/EventLog.h"
-#include "engine/Files.h"
-#include "engine/Scheduler.h"
+#include "engine/core/BackgroundWorkers.h"
+#include "engine/core/EngineContext.h"
+#include "engine/core/EventLog.h"
+#include "engine/core/Scheduler.h"
 #include "engine/core/Value.h"
+#include "engine/files/Files.h"
+#include "engine/scene/Director.h"
 
 namespace engine {
 
 namespace {
 
-std::string readEffect(const std::string& file) {
-    Files* files = Files::getInstance();
-    std::string path = files->fullPathForFilename(file);
-    return path.empty() ? std::string() : files->getDataFromFile(path);
-}
+std::string readEffect(const std::string& file) { return Files::getInstance()->getDataFromFile(file); }
 
 }  // namespace
 

@@ -1,6 +1,6 @@
-#include "engine/Application.h"
+#include "engine/core/Application.h"
 
-#include "engine/EngineContext.h"
+#include "engine/core/EngineContext.h"
 
 namespace engine {
 

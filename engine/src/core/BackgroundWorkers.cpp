@@ -1,6 +1,8 @@
-#include "engine/BackgroundWorkers.h"
+#include "engine/core/BackgroundWorkers.h"
 
+#include <algorithm>
 #include <chrono>
+#include <system_error>
 #include <thread>
 
 namespace engine {
@@ -14,39 +16,92 @@ struct WorkerScope {
     WorkerScope() { t_onWorker = true; }
     ~WorkerScope() { t_onWorker = before; }
 };
+
+// A couple of threads: quiet work comes in short bursts (a scene's images),
+// and each thread made costs the thread that makes it.
+std::size_t quietThreadLimit() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return std::clamp<std::size_t>(cores > 1 ? cores - 1 : 1, 1, 2);
+}
+
 }  // namespace
 
 BackgroundWorkers::~BackgroundWorkers() {
     runQueued();
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_idle.wait(lock, [this] { return m_running == 0 && m_quiet == 0; });
+    m_stopping = true;
+    m_quietWorkCame.notify_all();
+    // The quiet threads finish what is queued before they stop.
+    m_idle.wait(lock, [this] { return m_running == 0 && m_quietThreads == 0; });
 }
 
 bool BackgroundWorkers::onWorker() { return t_onWorker; }
 
-void BackgroundWorkers::startDetached(std::function<void()> work) { start(std::move(work), false); }
-
 void BackgroundWorkers::startQuietly(std::function<void()> work) {
     if (m_onMain) return;
-    start(std::move(work), true);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_quietWork.push_back(std::move(work));
+    // A thread waiting for work takes it; else one more thread, up to the
+    // limit, made outside the lock (making a thread is a slow system call).
+    if (m_quietWork.size() <= m_waitingQuietThreads || m_quietThreads >= quietThreadLimit()) {
+        m_quietWorkCame.notify_one();
+        return;
+    }
+    ++m_quietThreads;
+    lock.unlock();
+    addQuietThread();
 }
 
-void BackgroundWorkers::start(std::function<void()> work, bool quiet) {
+void BackgroundWorkers::addQuietThread() {
+    try {
+        std::thread([this] { serveQuietWork(); }).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: the threads there are (or the main thread,
+        // when it needs the result) do the work.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        --m_quietThreads;
+        m_idle.notify_all();
+    }
+}
+
+void BackgroundWorkers::serveQuietWork() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        ++m_waitingQuietThreads;
+        m_quietWorkCame.wait(lock, [this] { return m_stopping || !m_quietWork.empty(); });
+        --m_waitingQuietThreads;
+        if (m_quietWork.empty()) break;  // stopping, and nothing is left
+        std::function<void()> work = std::move(m_quietWork.front());
+        m_quietWork.pop_front();
+        lock.unlock();
+        {
+            WorkerScope scope;
+            work();
+            work = nullptr;  // what it holds goes while the context still stands
+        }
+        lock.lock();
+    }
+    // Notified under the lock, as a detached worker's end is.
+    --m_quietThreads;
+    m_idle.notify_all();
+}
+
+void BackgroundWorkers::startDetached(std::function<void()> work) {
     if (m_onMain) {
         m_queued.push_back(std::move(work));
         return;
     }
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        ++(quiet ? m_quiet : m_running);
+        ++m_running;
     }
-    std::thread([this, quiet, work = std::move(work)]() mutable {
+    std::thread([this, work = std::move(work)]() mutable {
         {
             WorkerScope scope;
             work();
             work = nullptr;  // what it holds goes while the context still stands
         }
-        finished(quiet);
+        finished();
     }).detach();
 }
 
@@ -63,11 +118,11 @@ void BackgroundWorkers::runQueued() {
     }
 }
 
-void BackgroundWorkers::finished(bool quiet) {
+void BackgroundWorkers::finished() {
     // Notified under the lock: a waiter that then destroys this object
     // cannot do so before the worker has let go of it.
     std::lock_guard<std::mutex> lock(m_mutex);
-    --(quiet ? m_quiet : m_running);
+    --m_running;
     m_idle.notify_all();
 }
 

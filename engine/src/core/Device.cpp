@@ -1,4 +1,4 @@
-#include "engine/Device.h"
+#include "engine/core/Device.h"
 
 #include <atomic>
 #include <cctype>
@@ -7,8 +7,9 @@
 #include <mutex>
 #include <random>
 
-#include "engine/EngineContext.h"
-#include "engine/EventLog.h"
+#include "engine/core/EngineContext.h"
+#include "engine/core/EventLog.h"
+#include "engine/core/Log.h"
 #include "engine/platform/UrlOpener.h"
 
 namespace engine {
@@ -76,21 +77,6 @@ bool Device::openURL(const std::string& url) {
     EventLog::record("url", {{"address", Value(url)}});
     UrlOpener* opener = EngineContext::current().urls();
     return opener ? opener->open(url) : true;
-}
-
-namespace {
-// Like stderr itself, one switch for the process: what runs before the
-// engine context (the program's start) logs too.
-std::atomic<bool> s_verbose{false};
-}  // namespace
-
-void Log::setVerbose(bool v) { s_verbose.store(v); }
-
-bool Log::verbose() { return s_verbose.load(); }
-
-void Log::debug(const char* tag, const std::string& message) {
-    if (!verbose()) return;
-    std::fprintf(stderr, "[%s] %s\n", tag ? tag : "", message.c_str());
 }
 
 }  // namespace engine

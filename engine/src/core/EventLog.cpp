@@ -1,11 +1,11 @@
-#include "engine/EventLog.h"
+#include "engine/core/EventLog.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "engine/Director.h"
-#include "engine/EngineContext.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/JsonWriter.h"
+#include "engine/scene/Director.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "engine/EventLog.h"
+#include "engine/core/EventLog.h"
 #include "engine/core/Value.h"
 
 namespace engine {

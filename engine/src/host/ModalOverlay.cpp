@@ -1,8 +1,10 @@
 #include "engine/host/ModalOverlay.h"
 
-#include "engine/Director.h"
-#include "engine/Touch.h"
-#include "engine/TouchDispatcher.h"
+#include "engine/input/Touch.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/input/TouchEvent.h"
+#include "engine/input/TouchListener.h"
+#include "engine/scene/Director.h"
 
 namespace engine {
 

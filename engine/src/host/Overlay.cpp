@@ -1,8 +1,8 @@
 #include "engine/host/Overlay.h"
 
-#include "engine/Director.h"
-#include "engine/Node.h"
 #include "engine/host/ModalOverlay.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 namespace overlay {

@@ -1,4 +1,4 @@
-#include "engine/CookieJar.h"
+#include "engine/net/CookieJar.h"
 
 #include <algorithm>
 #include <map>

@@ -1,17 +1,17 @@
-#include "engine/HttpClient.h"
+#include "engine/net/HttpClient.h"
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 
-#include "engine/Director.h"
-#include "engine/EngineContext.h"
-#include "engine/EventLog.h"
-#include "engine/Files.h"
-#include "engine/Scheduler.h"
+#include "engine/core/EngineContext.h"
+#include "engine/core/EventLog.h"
+#include "engine/core/Scheduler.h"
 #include "engine/core/Value.h"
+#include "engine/files/Files.h"
 #include "engine/platform/HttpTransport.h"
+#include "engine/scene/Director.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #include "engine/render/ImageFile.h"
 
-#include "engine/EngineContext.h"
-#include "engine/Files.h"
+#include "engine/core/EngineContext.h"
+#include "engine/files/Files.h"
 #include "engine/render/Image.h"
 
 namespace engine {

@@ -26,6 +26,9 @@ Renderer::Renderer(std::unique_ptr<GraphicsDevice> device) : m_device(std::move(
 Renderer::~Renderer() = default;
 
 void Renderer::drawTexturedQuad(const Texture& texture, const Vec2 corners[4], const Vec2 uvs[4], const Color4& color) {
+    // A quad shrunk to a point (a node at scale 0, waiting to grow) covers
+    // no pixel: its texture's pixels are not waited for.
+    if (corners[1] == corners[0] && corners[2] == corners[0] && corners[3] == corners[0]) return;
     if (const DeviceTexture* onDevice = texture.onDevice(*m_device)) drawQuad(onDevice, corners, uvs, color);
 }
 

@@ -1,11 +1,11 @@
 #include "engine/render/ScreenCapture.h"
 
-#include "engine/Director.h"
-#include "engine/EventLog.h"
-#include "engine/Files.h"
-#include "engine/Scheduler.h"
+#include "engine/core/EventLog.h"
+#include "engine/core/Scheduler.h"
+#include "engine/files/Files.h"
 #include "engine/render/ImageFile.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Director.h"
 
 namespace engine {
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "engine/Director.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/Director.h"
 #include "render/SpriteDrawing.h"
 
 namespace engine {

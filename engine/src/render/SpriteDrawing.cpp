@@ -1,8 +1,8 @@
 #include "render/SpriteDrawing.h"
 
-#include "engine/Director.h"
 #include "engine/core/Geometry.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Director.h"
 
 namespace engine {
 namespace render {

@@ -3,10 +3,11 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "engine/BackgroundWorkers.h"
-#include "engine/Device.h"
-#include "engine/EngineContext.h"
-#include "engine/Files.h"
+#include "engine/core/BackgroundWorkers.h"
+#include "engine/core/Device.h"
+#include "engine/core/EngineContext.h"
+#include "engine/core/Log.h"
+#include "engine/files/Files.h"
 #include "engine/platform/DeviceTexture.h"
 #include "engine/platform/GraphicsDevice.h"
 #include "engine/platform/ImageCodec.h"

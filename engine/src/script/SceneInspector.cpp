@@ -3,9 +3,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/Director.h"
 #include "engine/core/JsonWriter.h"
-#include "engine/Node.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 
 namespace engine {
 namespace inspect {

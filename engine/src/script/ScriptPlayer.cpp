@@ -11,15 +11,15 @@
 #include <sstream>
 #include <vector>
 
-#include "engine/Director.h"
-#include "engine/EngineContext.h"
-#include "engine/HttpClient.h"
-#include "engine/Node.h"
-#include "engine/Scheduler.h"
-#include "engine/TextInput.h"
-#include "engine/TouchDispatcher.h"
+#include "engine/core/EngineContext.h"
+#include "engine/core/Scheduler.h"
+#include "engine/input/TextInput.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/net/HttpClient.h"
 #include "engine/render/ImageFile.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
 #include "engine/script/SceneInspector.h"
 
 namespace fs = std::filesystem;

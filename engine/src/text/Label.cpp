@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/EngineContext.h"
-#include "engine/Files.h"
+#include "engine/core/EngineContext.h"
+#include "engine/files/Files.h"
 #include "engine/platform/FontFace.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
@@ -50,6 +50,12 @@ int widestLine(FontFace& face, const std::vector<std::string>& lines) {
     for (const auto& l : lines) widest = std::max(widest, face.measure(l));
     return widest;
 }
+
+std::string fontPathOf(const std::string& fontFile) {
+    return fontFile.empty() ? std::string() : Files::getInstance()->fullPathForFilename(fontFile);
+}
+
+int pixelsOf(float fontSize) { return static_cast<int>(std::lround(fontSize)); }
 
 }  // namespace
 
@@ -116,12 +122,16 @@ void Label::setFitWidth(float width, float smallestFontSize) {
     relayout();
 }
 
+void Label::prepareFont(const std::string& fontFile, float fontSize) {
+    EngineContext::current().fonts().prepare(fontPathOf(fontFile), pixelsOf(fontSize), 0);
+}
+
 void Label::relayout() {
     m_cacheDirty = true;
     m_lines.clear();
-    m_fontPath = m_font.empty() ? std::string() : Files::getInstance()->fullPathForFilename(m_font);
+    m_fontPath = fontPathOf(m_font);
     FontCache& fonts = EngineContext::current().fonts();
-    m_drawnPixels = static_cast<int>(std::lround(m_fontSize));
+    m_drawnPixels = pixelsOf(m_fontSize);
     FontFace* face = fonts.face(m_fontPath, m_drawnPixels, 0);
     if (!face) {
         setContentSize(Size(0, 0));

@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Director.h"
-#include "engine/Scheduler.h"
-#include "engine/TextInput.h"
-#include "engine/Touch.h"
-#include "engine/TouchDispatcher.h"
+#include "engine/core/EventLog.h"
+#include "engine/core/Scheduler.h"
+#include "engine/input/TextInput.h"
+#include "engine/input/Touch.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/input/TouchEvent.h"
+#include "engine/input/TouchListener.h"
 #include "engine/render/NineSliceSprite.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Director.h"
 #include "engine/text/Label.h"
 #include "engine/widgets/EditBoxDelegate.h"
 #include "widgets/WidgetGeometry.h"
@@ -95,12 +98,21 @@ void EditBox::setPlaceholder(const std::string& text) {
 void EditBox::setText(const std::string& text) {
     m_text = text;
     refresh();
+    recordEdit();
 }
 
 void EditBox::setComposition(const std::string& utf8) {
     if (utf8 == m_composition) return;
     m_composition = utf8;
     refresh();
+    recordEdit();
+}
+
+void EditBox::recordEdit() const {
+    if (!EventLog::enabled()) return;
+    EventLog::record("edit", {{"text", Value(m_text)},
+                              {"composition", Value(m_composition)},
+                              {"underlined", Value(m_underlineX1 > m_underlineX0)}});
 }
 
 void EditBox::setModeMark(const std::string& mark) {
@@ -113,6 +125,7 @@ void EditBox::insertText(const std::string& utf8) {
     if (utf8.empty()) return;
     m_text += utf8;
     refresh();
+    recordEdit();
     if (m_delegate) m_delegate->onTextChanged(this, m_text);
 }
 
@@ -122,6 +135,7 @@ void EditBox::deleteBackward() {
     while (end > 0 && isContinuation(static_cast<unsigned char>(m_text[end]))) --end;
     m_text.erase(end);
     refresh();
+    recordEdit();
     if (m_delegate) m_delegate->onTextChanged(this, m_text);
 }
 

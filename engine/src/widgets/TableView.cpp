@@ -4,11 +4,13 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/Director.h"
-#include "engine/Scheduler.h"
-#include "engine/Touch.h"
-#include "engine/TouchDispatcher.h"
+#include "engine/core/Scheduler.h"
+#include "engine/input/Touch.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/input/TouchEvent.h"
+#include "engine/input/TouchListener.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Director.h"
 #include "engine/widgets/TableViewCell.h"
 #include "engine/widgets/TableViewDataSource.h"
 #include "engine/widgets/TableViewDelegate.h"
@@ -113,6 +115,17 @@ TableViewCell* TableView::getShownCell(long index) const {
 void TableView::setContentOffset(const Vec2& offset) {
     stopScroll();
     applyOffset(offset);
+}
+
+bool TableView::scrollBy(float dy) {
+    if (m_dragging) return false;
+    stopScroll();
+    const float lo = minContentOffset().y, hi = maxContentOffset().y;
+    // From wherever a bounce left it, which may be out of range.
+    const float y = std::min(std::max(m_offset.y + dy, lo), hi);
+    if (y == m_offset.y) return false;
+    applyOffset(Vec2(m_offset.x, y));
+    return true;
 }
 
 void TableView::applyOffset(const Vec2& offset) {

@@ -2,7 +2,7 @@
 // Helpers shared by the widgets: whether a node can be touched at all, and
 // whether a point falls on it.
 #include "engine/core/Geometry.h"
-#include "engine/Node.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 namespace widgets {

@@ -10,10 +10,11 @@
 #include "CommandLine.h"
 #include "HeadlessRunner.h"
 #include "app/StartupHook.h"
-#include "engine/Application.h"
-#include "engine/Director.h"
-#include "engine/EngineContext.h"
-#include "engine/Node.h"
+#include "engine/core/Application.h"
+#include "engine/core/EngineContext.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 
 int main(int argc, char** argv) {
     Options options;

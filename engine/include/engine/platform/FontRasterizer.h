@@ -8,6 +8,9 @@ class FontFace;
 
 // Opens fonts for the text code: the platform's glyph rasteriser sits behind
 // it (SDL_ttf on the desktop). It must outlive every face it opened.
+// openFace may run on a quiet background worker (BackgroundWorkers::
+// startQuietly) while the main thread draws with faces opened before; a
+// platform whose workers run on the main thread needs nothing for that.
 class FontRasterizer {
 public:
     virtual ~FontRasterizer() = default;

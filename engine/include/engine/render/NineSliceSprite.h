@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/Node.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 

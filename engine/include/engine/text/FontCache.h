@@ -20,13 +20,24 @@ public:
     FontCache& operator=(const FontCache&) = delete;
 
     // Null when the file cannot be opened (remembered, not retried).
-    // The face stays valid until clear() or the cache's end.
+    // The face stays valid until clear() or the cache's end. A face being
+    // opened in the background is waited for (or opened here, when no worker
+    // has begun).
     FontFace* face(const std::string& fullPath, int pixelSize, int outline);
+    // Starts opening a face on a background worker of the engine context, so
+    // that the first face() of it finds it open: a font file is read and a
+    // face opened in some tenths of a millisecond. Without threads the face
+    // opens at its first use, as unprepared ones do.
+    void prepare(const std::string& fullPath, int pixelSize, int outline);
     void clear();
 
 private:
+    struct Opening;
+    using Key = std::tuple<std::string, int, int>;
+
     FontRasterizer& m_rasterizer;
-    std::map<std::tuple<std::string, int, int>, std::unique_ptr<FontFace>> m_faces;
+    std::map<Key, std::unique_ptr<FontFace>> m_faces;
+    std::map<Key, std::shared_ptr<Opening>> m_opening;
 };
 
 }  // namespace engine

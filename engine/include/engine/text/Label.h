@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Node.h"
+#include "engine/scene/Node.h"
 #include "engine/text/TextAlignment.h"
 
 namespace engine {
@@ -21,6 +21,9 @@ public:
     static Label* create(const std::string& text, const std::string& fontFile, float fontSize,
                          const Size& box = Size(0, 0), TextHAlignment hAlign = TextHAlignment::Left,
                          TextVAlignment vAlign = TextVAlignment::Top);
+    // Starts opening, in the background, the font a label of fontFile at
+    // fontSize draws with, for a scene about to be made (FontCache::prepare).
+    static void prepareFont(const std::string& fontFile, float fontSize);
     ~Label() override;
 
     void setString(const std::string& text);

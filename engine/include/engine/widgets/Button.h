@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/Node.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/Node.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 
@@ -71,6 +71,9 @@ private:
     void setFocused(bool focused);
     void restartCaret();
     void refresh();
+    // The event log's "edit": the text, the composition and whether the
+    // composition shows underlined, after each change of either.
+    void recordEdit() const;
     void makeLabels();
     float measure(const std::string& utf8) const;
     float caretWidth() const;

@@ -3,7 +3,7 @@
 #include <map>
 #include <vector>
 
-#include "engine/Node.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 
@@ -32,6 +32,11 @@ public:
     // The range a drag may end in without bouncing back.
     Vec2 minContentOffset() const;
     Vec2 maxContentOffset() const;
+    // Moves the content by dy (y up: a positive dy brings later rows into
+    // view), kept within the range above; stops a bounce back. The mouse
+    // wheel and the page keys scroll this way. False when it could not move
+    // (at the end already, or while a finger drags the list).
+    bool scrollBy(float dy);
     // The cell shown for index, or null when it is not in view.
     TableViewCell* getShownCell(long index) const;
     bool isDragging() const { return m_dragging; }

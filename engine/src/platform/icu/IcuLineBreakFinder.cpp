@@ -20,7 +20,7 @@ constexpr const char* kPhraseLocale = "ja@lb=strict;lw=phrase";
 
 class IcuLineBreakFinder final : public LineBreakFinder {
 public:
-    IcuLineBreakFinder() : m_strict(open(kStrictLocale)), m_phrases(open(kPhraseLocale)) {}
+    IcuLineBreakFinder() = default;
     ~IcuLineBreakFinder() override {
         if (m_strict) ubrk_close(m_strict);
         if (m_phrases) ubrk_close(m_phrases);
@@ -30,7 +30,15 @@ public:
 
     void find(std::string_view paragraph, std::vector<Break>& out) override {
         out.clear();
-        if (!m_strict || paragraph.empty()) return;
+        if (paragraph.empty()) return;
+        // Opened at the first text that needs them: the phrase dictionary
+        // takes a while to load, and most screens break no line at all.
+        if (!m_opened) {
+            m_opened = true;
+            m_strict = open(kStrictLocale);
+            m_phrases = open(kPhraseLocale);
+        }
+        if (!m_strict) return;
         toUtf16(paragraph);
         const auto length = static_cast<int32_t>(m_utf16.size());
         UErrorCode status = U_ZERO_ERROR;
@@ -125,8 +133,9 @@ private:
         m_byteAt.push_back(s.size());
     }
 
-    UBreakIterator* m_strict;
-    UBreakIterator* m_phrases;
+    bool m_opened = false;
+    UBreakIterator* m_strict = nullptr;
+    UBreakIterator* m_phrases = nullptr;
     std::vector<UChar> m_utf16;
     std::vector<size_t> m_byteAt;
     std::vector<int32_t> m_rules;  // where a line may break, in UTF-16 units

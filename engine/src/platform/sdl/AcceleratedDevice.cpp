@@ -4,9 +4,11 @@
 
 #include <string>
 
-#include "engine/Device.h"
+#include "engine/core/Device.h"
+#include "engine/core/Log.h"
 #include "engine/platform/DeviceTexture.h"
 #include "engine/platform/GraphicsDevice.h"
+#include "engine/platform/Letterbox.h"
 #include "engine/platform/RenderTarget.h"
 #include "engine/platform/sdl/SdlGraphicsDevice.h"
 #include "engine/render/Image.h"
@@ -42,28 +44,22 @@ SDL_Texture* sdlTextureOf(const DeviceTexture* texture) {
     return nullptr;
 }
 
+// Its output keeps the size the window had when it was made. A window
+// resized since (maximised, full screen) shows that frame letterboxed: it is
+// drawn into a target of its own, copied fitted and centred at each present.
 class AcceleratedDevice : public GraphicsDevice {
 public:
     explicit AcceleratedDevice(SDL_Renderer* renderer) : m_renderer(renderer) {
         SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+        SDL_GetRendererOutputSize(m_renderer, &m_frameWidth, &m_frameHeight);
     }
     ~AcceleratedDevice() override {
         m_life.reset();
         SDL_DestroyRenderer(m_renderer);
     }
 
-    int width() const override {
-        if (m_target) return m_target->width();
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(m_renderer, &w, &h);
-        return w;
-    }
-    int height() const override {
-        if (m_target) return m_target->height();
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(m_renderer, &w, &h);
-        return h;
-    }
+    int width() const override { return m_target ? m_target->width() : m_frameWidth; }
+    int height() const override { return m_target ? m_target->height() : m_frameHeight; }
 
     std::unique_ptr<DeviceTexture> makeTexture(const Image& image) override {
         if (image.empty()) return nullptr;
@@ -77,6 +73,7 @@ public:
     }
 
     void clear(const Color4& c) override {
+        useOutput();
         SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, c.a);
         SDL_RenderSetClipRect(m_renderer, nullptr);
         SDL_RenderClear(m_renderer);
@@ -89,6 +86,7 @@ public:
             t = sdlTextureOf(texture);
             if (!t || texture->deviceId() != id() || texture == m_target) return;
         }
+        useOutput();
         SDL_Vertex v[4];
         for (int i = 0; i < 4; ++i) {
             const QuadCorner& c = corners[i];
@@ -102,6 +100,7 @@ public:
     void setClip(const PixelRect* rect) override {
         m_clipped = rect != nullptr;
         if (rect) m_clip = *rect;
+        useOutput();
         applyClip();
     }
 
@@ -116,12 +115,14 @@ public:
     void bindTarget(RenderTarget* target) override {
         auto* own = dynamic_cast<GpuTarget*>(target);
         if (target && (!own || target->deviceId() != id())) return;
-        if (SDL_SetRenderTarget(m_renderer, own ? own->texture() : nullptr) != 0) return;
+        if (own && SDL_SetRenderTarget(m_renderer, own->texture()) != 0) return;
         m_target = own;
+        m_outputReady = false;
         setClip(nullptr);
     }
 
     Image readPixels() override {
+        useOutput();
         Image image;
         image.width = width();
         image.height = height();
@@ -135,9 +136,47 @@ public:
         return read ? image : Image();
     }
 
-    void present() override { SDL_RenderPresent(m_renderer); }
+    void present() override {
+        if (m_frame && !m_target) {
+            SDL_SetRenderTarget(m_renderer, nullptr);
+            int w = 0, h = 0;
+            SDL_GetRendererOutputSize(m_renderer, &w, &h);
+            SDL_RenderSetClipRect(m_renderer, nullptr);
+            SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+            SDL_RenderClear(m_renderer);
+            const PixelRect fit = letterbox(m_frameWidth, m_frameHeight, w, h);
+            const SDL_Rect shown{fit.x, fit.y, fit.width, fit.height};
+            SDL_RenderCopy(m_renderer, m_frame->texture(), nullptr, &shown);
+        }
+        SDL_RenderPresent(m_renderer);
+        // The window may be resized before the next frame is drawn.
+        if (!m_target) m_outputReady = false;
+    }
 
 private:
+    // Binds what drawing into the output lands in: the window itself while it
+    // has the frame's size, else the frame's own target.
+    void useOutput() {
+        if (m_target || m_outputReady) return;
+        m_outputReady = true;
+        // Measured with no target bound: some renderers give the target's size.
+        SDL_SetRenderTarget(m_renderer, nullptr);
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(m_renderer, &w, &h);
+        if (w == m_frameWidth && h == m_frameHeight) {
+            m_frame.reset();
+        } else if (!m_frame) {
+            if (SDL_Texture* t = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
+                                                   m_frameWidth, m_frameHeight)) {
+                SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+                m_frame = std::make_unique<GpuTarget>(id(), m_frameWidth, m_frameHeight, t, m_life);
+            }
+        }
+        // Without a frame target the picture stays unscaled in the corner.
+        if (m_frame && SDL_SetRenderTarget(m_renderer, m_frame->texture()) != 0) m_frame.reset();
+        applyClip();
+    }
+
     void applyClip() {
         const SDL_Rect r{m_clip.x, m_clip.y, m_clip.width, m_clip.height};
         SDL_RenderSetClipRect(m_renderer, m_clipped ? &r : nullptr);
@@ -147,6 +186,9 @@ private:
     // Expires with the renderer, which frees every texture made for it.
     std::shared_ptr<int> m_life = std::make_shared<int>(0);
     GpuTarget* m_target = nullptr;
+    int m_frameWidth = 0, m_frameHeight = 0;
+    std::unique_ptr<GpuTarget> m_frame;  // while the window's size differs from the frame's
+    bool m_outputReady = false;          // the output's binding holds for this frame
     bool m_clipped = false;
     PixelRect m_clip;
 };

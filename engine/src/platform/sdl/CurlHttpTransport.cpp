@@ -3,14 +3,14 @@
 #include <atomic>
 #include <cstdio>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <thread>
 #include <vector>
 
-#include "engine/CookieJar.h"
-#include "engine/SafeFiles.h"
+#include "engine/files/SafeFiles.h"
+#include "engine/net/CookieJar.h"
 #include "engine/platform/HttpTransport.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 
@@ -28,13 +28,20 @@ struct Job {
     HttpTransport::Done done;
 };
 
-// One transfer in flight on the worker.
+// One transfer in flight on the worker; it owns its easy handle.
 struct Transfer {
     Job job;
     CURL* easy = nullptr;
     std::string data;
     bool tooLarge = false;
     char errorBuffer[CURL_ERROR_SIZE] = {0};
+
+    Transfer() = default;
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
+    ~Transfer() {
+        if (easy) curl_easy_cleanup(easy);
+    }
 };
 
 size_t writeBody(char* ptr, size_t size, size_t count, void* user) {
@@ -54,7 +61,8 @@ void globalInit() {
 }
 
 // One worker thread owns a multi handle; the main thread only queues jobs
-// and wakes it.
+// and wakes it. The thread starts with the first request: a run that asks
+// nothing of the network makes none.
 class CurlHttpTransport : public HttpTransport {
 public:
     CurlHttpTransport() {
@@ -63,7 +71,6 @@ public:
         m_share = curl_share_init();
         // Only the worker thread uses the share, so it needs no locks.
         curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
-        m_thread = std::thread([this] { run(); });
     }
     ~CurlHttpTransport() override {
         m_stopping.store(true);
@@ -77,13 +84,14 @@ public:
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_incoming.push_back(Job{std::move(request), std::move(done)});
+            if (!m_thread.joinable()) m_thread = std::thread([this] { run(); });
         }
         curl_multi_wakeup(m_multi);
     }
 
 private:
     void run();
-    void start(Transfer* t);
+    void start(std::unique_ptr<Transfer> t);
     void finish(Transfer* t, CURLcode code);
     void loadJar(CURL* e, const std::string& path);
     void keepJar(CURL* e);
@@ -101,20 +109,22 @@ private:
     std::mutex m_mutex;
     std::deque<Job> m_incoming;
     std::atomic<bool> m_stopping{false};
-    std::set<Transfer*> m_active;  // worker thread only
+    // Worker thread only; each easy handle points back at its transfer.
+    std::map<Transfer*, std::unique_ptr<Transfer>> m_active;
 };
 
-void CurlHttpTransport::start(Transfer* t) {
+void CurlHttpTransport::start(std::unique_ptr<Transfer> owned) {
     CURL* e = curl_easy_init();
     if (!e) {
         // Still answered: every request gets exactly one answer.
         Outcome o;
         o.error = curl_easy_strerror(CURLE_OUT_OF_MEMORY);
-        Done done = std::move(t->job.done);
-        delete t;
+        Done done = std::move(owned->job.done);
+        owned.reset();
         done(std::move(o));
         return;
     }
+    Transfer* t = owned.get();
     t->easy = e;
     const Request& r = t->job.request;
     curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
@@ -136,7 +146,7 @@ void CurlHttpTransport::start(Transfer* t) {
         curl_easy_setopt(e, CURLOPT_COOKIEFILE, "");  // cookies on, no file of the library's
         if (m_jarPath != r.cookieFile) loadJar(e, r.cookieFile);
     }
-    m_active.insert(t);
+    m_active.emplace(t, std::move(owned));
     const CURLMcode added = curl_multi_add_handle(m_multi, e);
     if (added != CURLM_OK) {
         std::snprintf(t->errorBuffer, sizeof t->errorBuffer, "%s", curl_multi_strerror(added));
@@ -157,10 +167,8 @@ void CurlHttpTransport::finish(Transfer* t, CURLcode code) {
     }
     curl_multi_remove_handle(m_multi, t->easy);
     if (!t->job.request.cookieFile.empty()) keepJar(t->easy);
-    curl_easy_cleanup(t->easy);
-    m_active.erase(t);
     Done done = std::move(t->job.done);
-    delete t;
+    m_active.erase(t);  // the transfer and its handle go
     done(std::move(o));
 }
 
@@ -199,9 +207,9 @@ void CurlHttpTransport::run() {
                 jobs.swap(m_incoming);
             }
             for (Job& j : jobs) {
-                auto* t = new Transfer();
+                auto t = std::make_unique<Transfer>();
                 t->job = std::move(j);
-                start(t);
+                start(std::move(t));
             }
         }
         int running = 0;
@@ -218,11 +226,7 @@ void CurlHttpTransport::run() {
         curl_multi_poll(m_multi, nullptr, 0, 1000, nullptr);
     }
     // Stopped: what is still in flight is abandoned, its answer never given.
-    for (Transfer* t : m_active) {
-        curl_multi_remove_handle(m_multi, t->easy);
-        curl_easy_cleanup(t->easy);
-        delete t;
-    }
+    for (auto& active : m_active) curl_multi_remove_handle(m_multi, active.first->easy);
     m_active.clear();
     std::lock_guard<std::mutex> lock(m_mutex);
     m_incoming.clear();

@@ -5,7 +5,8 @@
 #include <map>
 #include <memory>
 
-#include "engine/Device.h"
+#include "engine/core/Device.h"
+#include "engine/core/Log.h"
 #include "engine/platform/AudioDevice.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 
@@ -14,6 +15,8 @@ namespace sdl {
 
 namespace {
 
+bool g_leaveOpen = false;  // main thread only, like the devices
+
 // SDL_mixer cannot change pitch: every effect plays at 1.0.
 class MixerAudioDevice : public AudioDevice {
 public:
@@ -21,6 +24,7 @@ public:
     ~MixerAudioDevice() override {
         Mix_HaltChannel(-1);
         for (auto& c : m_chunks) Mix_FreeChunk(c.second);
+        if (g_leaveOpen) return;
         Mix_CloseAudio();
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -62,6 +66,8 @@ private:
 };
 
 }  // namespace
+
+void leaveSoundOpenAtExit() { g_leaveOpen = true; }
 
 std::unique_ptr<AudioDevice> openAudioDevice() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;

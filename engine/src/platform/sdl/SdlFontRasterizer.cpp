@@ -4,10 +4,12 @@
 #include <SDL_ttf.h>
 
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 
-#include "engine/SafeFiles.h"
+#include "engine/files/SafeFiles.h"
 #include "engine/platform/FontFace.h"
 #include "engine/platform/FontRasterizer.h"
 #include "text/Utf8.h"
@@ -16,10 +18,18 @@ namespace engine {
 
 namespace {
 
+// SDL_ttf opens every face from one FreeType library: faces may be used on
+// different threads, but only one thread at a time may open or close one.
+using LibraryLock = std::shared_ptr<std::mutex>;
+
 class SdlFontFace final : public FontFace {
 public:
-    SdlFontFace(TTF_Font* font, std::shared_ptr<const std::string> data) : m_font(font), m_data(std::move(data)) {}
-    ~SdlFontFace() override { TTF_CloseFont(m_font); }
+    SdlFontFace(TTF_Font* font, std::shared_ptr<const std::string> data, LibraryLock library)
+        : m_font(font), m_data(std::move(data)), m_library(std::move(library)) {}
+    ~SdlFontFace() override {
+        std::lock_guard<std::mutex> lock(*m_library);
+        TTF_CloseFont(m_font);
+    }
     SdlFontFace(const SdlFontFace&) = delete;
     SdlFontFace& operator=(const SdlFontFace&) = delete;
 
@@ -92,6 +102,7 @@ private:
 
     TTF_Font* m_font;
     std::shared_ptr<const std::string> m_data;  // read by the font as long as it is open
+    LibraryLock m_library;
     std::string m_scratch;  // SDL_ttf wants terminated text
     std::unordered_map<uint32_t, int> m_advances;
 };
@@ -107,6 +118,7 @@ public:
 
     std::unique_ptr<FontFace> openFace(const std::string& fullPath, int pixelSize, int outline) override {
         if (!m_started || fullPath.empty() || pixelSize <= 0) return nullptr;
+        std::lock_guard<std::mutex> lock(*m_library);
         std::shared_ptr<const std::string> fontData = bytesOf(fullPath);
         if (!fontData) return nullptr;
         // From memory: glyphs of large texts are loaded again and again, and
@@ -116,7 +128,7 @@ public:
         if (!font) return nullptr;
         // Set once: changing the outline of an open font flushes its glyph cache.
         if (outline > 0) TTF_SetFontOutline(font, outline);
-        return std::make_unique<SdlFontFace>(font, std::move(fontData));
+        return std::make_unique<SdlFontFace>(font, std::move(fontData), m_library);
     }
 
 private:
@@ -134,7 +146,8 @@ private:
     }
 
     bool m_started;
-    std::map<std::string, std::shared_ptr<const std::string>> m_files;
+    LibraryLock m_library = std::make_shared<std::mutex>();
+    std::map<std::string, std::shared_ptr<const std::string>> m_files;  // under the library's lock
 };
 
 }  // namespace

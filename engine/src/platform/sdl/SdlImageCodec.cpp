@@ -9,6 +9,7 @@
 
 #include "engine/platform/ImageCodec.h"
 #include "engine/render/Image.h"
+#include "platform/sdl/PngDecoder.h"
 #include "platform/sdl/SurfacePixels.h"
 
 namespace engine {
@@ -72,6 +73,7 @@ public:
         const bool png = bytes.size() >= 8 && bytes.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8);
         const bool jpeg = bytes.size() >= 3 && bytes.substr(0, 3) == std::string_view("\xFF\xD8\xFF", 3);
         if (!png && !jpeg) return false;
+        if (png && sdl::decodePlainPng(bytes, out)) return true;
         SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(std::min<size_t>(bytes.size(), INT32_MAX)));
         if (!rw) return false;
         SDL_Surface* loaded = png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);

@@ -1,10 +1,13 @@
 #include "platform/sdl/SoftwareDevice.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "engine/platform/DeviceTexture.h"
+#include "engine/platform/Letterbox.h"
 #include "engine/platform/RenderTarget.h"
 #include "engine/platform/sdl/SdlGraphicsDevice.h"
 #include "engine/render/Image.h"
@@ -16,6 +19,12 @@ namespace sdl {
 // the next drawing: when that is an opaque quad over the whole surface, the
 // clear is not needed at all.
 struct Canvas {
+    // Zeroed by calloc, which for a buffer this large takes fresh pages from
+    // the system and need not write them: the first frame is the first write.
+    struct FreePixels {
+        void operator()(void* p) const { std::free(p); }
+    };
+    std::unique_ptr<void, FreePixels> pixels;
     SDL_Surface* surface = nullptr;
     SDL_Renderer* renderer = nullptr;
     // Expires with the renderer, which frees the SDL textures made for it.
@@ -24,9 +33,12 @@ struct Canvas {
     Color4 clearColor;
 
     static std::unique_ptr<Canvas> make(int width, int height) {
-        if (width <= 0 || height <= 0) return nullptr;
+        if (width <= 0 || height <= 0 || width > INT_MAX / 4) return nullptr;
         auto canvas = std::make_unique<Canvas>();
-        canvas->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+        canvas->pixels.reset(std::calloc(static_cast<size_t>(width) * static_cast<size_t>(height), 4));
+        if (!canvas->pixels) return nullptr;
+        canvas->surface = SDL_CreateRGBSurfaceWithFormatFrom(canvas->pixels.get(), width, height, 32, width * 4,
+                                                             SDL_PIXELFORMAT_RGBA32);
         if (!canvas->surface) return nullptr;
         // Copied out as it is, never blended, when shown in a window.
         SDL_SetSurfaceBlendMode(canvas->surface, SDL_BLENDMODE_NONE);
@@ -230,10 +242,19 @@ Image SoftwareDevice::readPixels() {
 void SoftwareDevice::present() {
     if (!m_window) return;
     m_output->flushClear();
-    if (SDL_Surface* shown = SDL_GetWindowSurface(m_window)) {
-        SDL_BlitSurface(m_output->surface, nullptr, shown, nullptr);
-        SDL_UpdateWindowSurface(m_window);
+    SDL_Surface* shown = SDL_GetWindowSurface(m_window);
+    if (!shown) return;
+    SDL_Surface* frame = m_output->surface;
+    if (shown->w == frame->w && shown->h == frame->h) {
+        SDL_BlitSurface(frame, nullptr, shown, nullptr);
+    } else {
+        // A resized window shows the frame letterboxed.
+        const PixelRect fit = letterbox(frame->w, frame->h, shown->w, shown->h);
+        SDL_Rect to{fit.x, fit.y, fit.width, fit.height};
+        SDL_FillRect(shown, nullptr, SDL_MapRGB(shown->format, 0, 0, 0));
+        SDL_BlitScaled(frame, nullptr, shown, &to);
     }
+    SDL_UpdateWindowSurface(m_window);
 }
 
 }  // namespace sdl

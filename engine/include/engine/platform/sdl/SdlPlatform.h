@@ -16,6 +16,13 @@ namespace sdl {
 
 // SDL_mixer on the default output; null when no device opens.
 std::unique_ptr<AudioDevice> openAudioDevice();
+// For a process that is about to end: a sound device made here goes silent
+// when it is destroyed but stays open, and the audio subsystem with it, for
+// the end of the process to close. Closing waits until the sound server next
+// asks for samples, which some servers do only every second or two; nothing
+// is lost by not waiting. Then SDL_Quit must not run either (it would close
+// the device all the same): quit the other subsystems one by one.
+void leaveSoundOpenAtExit();
 // libcurl on a worker thread of its own.
 std::unique_ptr<HttpTransport> makeHttpTransport();
 // The writable folders of the XDG base directory rules.

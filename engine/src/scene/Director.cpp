@@ -1,0 +1,171 @@
+#include "engine/scene/Director.h"
+
+#include "engine/actions/ActionManager.h"
+#include "engine/core/AutoreleasePool.h"
+#include "engine/core/EngineContext.h"
+#include "engine/core/EventLog.h"
+#include "engine/core/Object.h"
+#include "engine/core/Scheduler.h"
+#include "engine/input/TextInput.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/View.h"
+
+namespace engine {
+
+namespace {
+void leave(Node* node) {
+    if (node->isRunning()) node->onExit();
+    node->cleanup();
+}
+
+// The class name of what the scene shows: its first child (the layer), or
+// the scene itself when it is empty.
+const char* sceneName(Scene* scene) {
+    const auto& children = scene->getChildren();
+    return children.empty() ? scene->getTypeName() : children.front()->getTypeName();
+}
+}  // namespace
+
+Director* Director::getInstance() { return &EngineContext::current().director(); }
+
+Director::Director()
+    : m_scheduler(std::make_unique<Scheduler>()),
+      m_actions(std::make_unique<ActionManager>()),
+      m_touches(std::make_unique<TouchDispatcher>()),
+      m_textInput(std::make_unique<TextInput>()) {}
+
+Director::~Director() = default;
+
+void Director::releaseScenes() {
+    m_frameLoopRunning = true;
+    if (m_next) {
+        Scene* next = m_next;
+        m_next = nullptr;
+        next->release();
+    }
+    if (Scene* running = m_running) {
+        m_running = nullptr;
+        leave(running);
+        running->release();
+    }
+    std::vector<Scene*> retired;
+    retired.swap(m_retired);
+    for (Scene* s : retired) s->release();
+    if (Node* overlay = m_overlay) {
+        m_overlay = nullptr;
+        leave(overlay);
+        overlay->release();
+    }
+    m_afterDraw.clear();
+    AutoreleasePool::drain();
+    // Fresh managers first; the old ones then release what is left in them,
+    // and the destructors that runs find managers in place.
+    std::unique_ptr<TextInput> textInput = std::move(m_textInput);
+    m_textInput = std::make_unique<TextInput>();
+    textInput.reset();
+    std::unique_ptr<TouchDispatcher> touches = std::move(m_touches);
+    m_touches = std::make_unique<TouchDispatcher>();
+    touches.reset();
+    std::unique_ptr<ActionManager> actions = std::move(m_actions);
+    m_actions = std::make_unique<ActionManager>();
+    actions.reset();
+    m_scheduler->clear();
+    AutoreleasePool::drain();
+    m_view = nullptr;
+    m_renderer = nullptr;
+}
+
+void Director::setView(View* view) { m_view = view; }
+
+Size Director::getWinSize() const { return m_view ? m_view->getFrameSize() : Size(); }
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene) return;
+    if (m_running || m_next) {
+        replaceScene(scene);
+        return;
+    }
+    scene->retain();
+    m_running = scene;
+    scene->onEnter();
+    EventLog::record("scene", {{"scene", Value(sceneName(scene))}});
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) return;
+    scene->retain();
+    if (m_next) m_next->release();
+    m_next = scene;
+}
+
+void Director::applySceneChange() {
+    if (!m_next) return;
+    Scene* next = m_next;
+    m_next = nullptr;
+    if (Scene* old = m_running) {
+        // Its actions and timers stop now; it is released after this frame,
+        // so nothing of it is destroyed while its own code may be running.
+        leave(old);
+        m_retired.push_back(old);
+    }
+    m_running = next;  // the reference taken by replaceScene
+    next->onEnter();
+    EventLog::record("scene", {{"scene", Value(sceneName(next))}});
+    m_changed = true;
+}
+
+Node* Director::getOverlay() {
+    if (!m_overlay) {
+        m_overlay = Node::create();
+        m_overlay->retain();
+        m_overlay->onEnter();
+    }
+    return m_overlay;
+}
+
+void Director::mainLoop(float dt) {
+    if (!m_frameLoopRunning) return;
+    const bool sceneChanged = m_next != nullptr;
+    applySceneChange();
+    const int queued = m_scheduler->runMainThreadQueue();
+    const int fired = m_scheduler->update(dt);
+    const int stepped = m_actions->update(dt);
+    bool draw = m_drawRequested || !m_afterDraw.empty();
+    if (m_drawPolicy == DrawPolicy::EveryFrame) draw = true;
+    if (m_drawPolicy == DrawPolicy::WhenChanged)
+        draw = draw || m_changed || sceneChanged || queued > 0 || fired > 0 || stepped > 0;
+    if (m_renderer && draw) {
+        m_drawRequested = false;
+        m_changed = false;
+        drawScene();
+        m_renderer->present();
+        ++m_drawnFrames;
+    }
+    // Run even without a renderer, so that a waiting caller (screen capture)
+    // hears back and can report the failure.
+    std::vector<std::function<void()>> callbacks;
+    callbacks.swap(m_afterDraw);
+    for (auto& fn : callbacks)
+        if (fn) fn();
+    AutoreleasePool::drain();
+    std::vector<Scene*> retired;
+    retired.swap(m_retired);
+    for (Scene* s : retired) s->release();
+    m_time += dt;
+    ++m_frames;
+}
+
+void Director::runAfterNextDraw(std::function<void()> fn) { m_afterDraw.push_back(std::move(fn)); }
+
+void Director::drawScene() {
+    if (!m_renderer) return;
+    m_renderer->clear(Color4(0, 0, 0, 255));
+    const Transform identity;
+    if (m_running) m_running->visit(*m_renderer, identity);
+    if (m_overlay) m_overlay->visit(*m_renderer, identity);
+}
+
+}  // namespace engine

@@ -1,0 +1,255 @@
+#include "engine/scene/Node.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/actions/Action.h"
+#include "engine/actions/ActionManager.h"
+#include "engine/core/Scheduler.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Director.h"
+
+namespace engine {
+
+namespace {
+Rect boundsOf(const Transform& t, const Size& size) { return t.applyToRect(Rect(Vec2(), size)); }
+}  // namespace
+
+Node* Node::create() { return createAutoreleased<Node>(); }
+
+Node::~Node() {
+    // Nothing may call back into a destroyed node: listeners, actions and
+    // timers registered for it go with it.
+    Director* director = Director::getInstance();
+    if (TouchDispatcher* touches = director->getTouchDispatcher()) touches->removeListenersForNode(this);
+    if (ActionManager* actions = director->getActionManager()) actions->forgetTarget(this);
+    if (Scheduler* scheduler = director->getScheduler()) scheduler->unscheduleAll(this);
+    std::vector<Node*> children;
+    children.swap(m_children);
+    for (Node* child : children) {
+        child->m_parent = nullptr;
+        child->release();
+    }
+}
+
+// --- tree
+
+void Node::addChild(Node* child, int localZOrder, int tag) {
+    if (!child || child == this || child->m_parent) return;
+    child->retain();
+    child->m_parent = this;
+    child->m_z = localZOrder;
+    if (tag != -1) child->m_tag = tag;
+    child->m_arrival = m_nextArrival++;
+    m_children.push_back(child);
+    m_childrenDirty = true;
+    child->markTransformDirty();
+    if (m_running) child->onEnter();
+    noteChange();
+}
+
+void Node::removeChild(Node* child, bool cleanupChild) {
+    if (!child || child->m_parent != this) return;
+    child->retain();  // alive through its onExit and clean-up handlers
+    if (child->m_running) child->onExit();
+    if (cleanupChild) child->cleanup();
+    // A handler may already have taken it out.
+    auto it = std::find(m_children.begin(), m_children.end(), child);
+    if (child->m_parent == this && it != m_children.end()) {
+        m_children.erase(it);
+        child->m_parent = nullptr;
+        child->markTransformDirty();
+        child->release();
+        noteChange();
+    }
+    child->release();
+}
+
+void Node::removeChildByTag(int tag, bool cleanupChild) {
+    if (Node* child = getChildByTag(tag)) removeChild(child, cleanupChild);
+}
+
+void Node::removeAllChildren(bool cleanupChildren) {
+    std::vector<Node*> children;
+    children.swap(m_children);
+    for (Node* child : children) {
+        if (child->m_running) child->onExit();
+        if (cleanupChildren) child->cleanup();
+        child->m_parent = nullptr;
+        child->markTransformDirty();
+        child->release();
+    }
+}
+
+void Node::removeFromParent(bool cleanupSelf) {
+    if (m_parent) m_parent->removeChild(this, cleanupSelf);
+}
+
+Node* Node::getChildByTag(int tag) const {
+    if (tag == -1) return nullptr;
+    for (Node* child : m_children)
+        if (child->m_tag == tag) return child;
+    return nullptr;
+}
+
+const std::vector<Node*>& Node::getChildren() const {
+    sortChildren();
+    return m_children;
+}
+
+void Node::sortChildren() const {
+    if (!m_childrenDirty) return;
+    std::sort(m_children.begin(), m_children.end(), [](const Node* a, const Node* b) {
+        return a->m_z != b->m_z ? a->m_z < b->m_z : a->m_arrival < b->m_arrival;
+    });
+    m_childrenDirty = false;
+}
+
+// --- geometry
+
+void Node::setPosition(const Vec2& p) {
+    if (m_position == p) return;
+    m_position = p;
+    markTransformDirty();
+}
+
+void Node::setAnchorPoint(const Vec2& a) {
+    if (m_anchor == a) return;
+    m_anchor = a;
+    markTransformDirty();
+}
+
+void Node::setContentSize(const Size& s) {
+    if (m_contentSize == s) return;
+    m_contentSize = s;
+    markTransformDirty();
+}
+
+void Node::setScale(float s) { setScale(s, s); }
+
+void Node::setScale(float sx, float sy) {
+    if (m_scaleX == sx && m_scaleY == sy) return;
+    m_scaleX = sx;
+    m_scaleY = sy;
+    markTransformDirty();
+}
+
+void Node::setScaleX(float s) { setScale(s, m_scaleY); }
+
+void Node::setScaleY(float s) { setScale(m_scaleX, s); }
+
+void Node::setRotation(float degrees) {
+    if (m_rotation == degrees) return;
+    m_rotation = degrees;
+    markTransformDirty();
+}
+
+void Node::setLocalZOrder(int z) {
+    if (m_z == z) return;
+    m_z = z;
+    if (m_parent) m_parent->m_childrenDirty = true;
+    noteChange();
+}
+
+void Node::markTransformDirty() {
+    m_transformDirty = true;
+    noteChange();
+}
+
+void Node::noteChange() const {
+    if (m_running) Director::getInstance()->noteChange();
+}
+
+const Transform& Node::getNodeToParentTransform() const {
+    if (m_transformDirty) {
+        Transform t = Transform::translation(m_position.x, m_position.y);
+        if (m_rotation != 0) t = t * Transform::rotation(m_rotation);
+        if (m_scaleX != 1 || m_scaleY != 1) t = t * Transform::scaling(m_scaleX, m_scaleY);
+        const Vec2 anchorInPoints(m_anchor.x * m_contentSize.width, m_anchor.y * m_contentSize.height);
+        if (anchorInPoints != Vec2()) t = t * Transform::translation(-anchorInPoints.x, -anchorInPoints.y);
+        m_toParent = t;
+        m_transformDirty = false;
+    }
+    return m_toParent;
+}
+
+Transform Node::getNodeToWorldTransform() const {
+    Transform t = getNodeToParentTransform();
+    for (const Node* p = m_parent; p; p = p->m_parent) t = p->getNodeToParentTransform() * t;
+    return t;
+}
+
+Transform Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().inverted(); }
+
+Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const { return getWorldToNodeTransform().apply(worldPoint); }
+
+Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }
+
+Rect Node::getBoundingBox() const { return boundsOf(getNodeToParentTransform(), m_contentSize); }
+
+// --- actions
+
+Action* Node::runAction(Action* action) {
+    if (!action) return nullptr;
+    Director::getInstance()->getActionManager()->addAction(action, this);
+    return action;
+}
+
+void Node::stopAction(Action* action) {
+    if (action) Director::getInstance()->getActionManager()->removeAction(action);
+}
+
+void Node::stopAllActions() { Director::getInstance()->getActionManager()->removeAllActionsFromTarget(this); }
+
+int Node::getNumberOfRunningActions() const {
+    return Director::getInstance()->getActionManager()->numberOfRunningActions(this);
+}
+
+// --- life cycle
+
+void Node::onEnter() {
+    m_running = true;
+    // A copy, retained: handlers may add or remove children meanwhile.
+    std::vector<Node*> children = m_children;
+    for (Node* c : children) c->retain();
+    for (Node* c : children) {
+        if (c->m_parent == this && !c->m_running) c->onEnter();
+    }
+    for (Node* c : children) c->release();
+}
+
+void Node::onExit() {
+    std::vector<Node*> children = m_children;
+    for (Node* c : children) c->retain();
+    for (Node* c : children) {
+        if (c->m_parent == this && c->m_running) c->onExit();
+    }
+    for (Node* c : children) c->release();
+    m_running = false;
+}
+
+void Node::cleanup() {
+    stopAllActions();
+    Director::getInstance()->getScheduler()->unscheduleAll(this);
+    std::vector<Node*> children = m_children;
+    for (Node* c : children) c->cleanup();
+}
+
+// --- drawing
+
+void Node::visit(Renderer& renderer, const Transform& parentToWorld) {
+    if (!m_visible) return;
+    const Transform toWorld = parentToWorld * getNodeToParentTransform();
+    sortChildren();
+    size_t i = 0;
+    for (; i < m_children.size() && m_children[i]->m_z < 0; ++i) m_children[i]->visit(renderer, toWorld);
+    // Nodes wholly outside the view are not drawn (far-off coordinates
+    // misdraw on the software renderer); their children may still show.
+    if (renderer.isVisible(boundsOf(toWorld, m_contentSize))) draw(renderer, toWorld);
+    for (; i < m_children.size(); ++i) m_children[i]->visit(renderer, toWorld);
+}
+
+void Node::draw(Renderer&, const Transform&) {}
+
+}  // namespace engine
