@@ -15,7 +15,8 @@ at 320 995   # the first game's rules: close
 wait_for_event '"file":"se_close.mp3"'
 sleep 0.3
 at 320 1000  # add a word: the input dialog opens with the keyboard
-sleep 0.6
+# Its panel drawn: the text input has started.
+wait_for_pixel $((w * 114 / 640)) $((h * 343 / 1136)) 36 65 92 "the input dialog did not open"
 
 xdotool type --delay 60 kanji
 wait_for_event '"composition":"かんじ","underlined":true'

@@ -19,12 +19,6 @@ design_point() {
     awk -v x="$1" -v y="$2" -v sx="$sx" -v sy="$sy" -v sw="$sw" -v sh="$sh" \
         'BEGIN { print int(sx + x * sw / 640 + 0.5), int(sy + y * sh / 1136 + 0.5) }'
 }
-near() {  # near "R G B" R G B
-    local r g b
-    read -r r g b <<<"$1"
-    (( ${r:-999} - $2 < 24 && $2 - ${r:-999} < 24 && ${g:-999} - $3 < 24 && $3 - ${g:-999} < 24 &&
-       ${b:-999} - $4 < 24 && $4 - ${b:-999} < 24 ))
-}
 wait_for_size_change() {
     local size
     for _ in $(seq 100); do
@@ -37,15 +31,13 @@ wait_for_size_change() {
 
 wmctrl -i -r "$game_window" -b add,maximized_vert,maximized_horz
 read -r w h < <(wait_for_size_change "$frame_w $frame_h")
-sleep 0.5
 read -r sx sy sw sh < <(shown_in "$w" "$h")
 echo "maximised: ${w}x${h}, the ${frame_w}x${frame_h} frame shows at ${sx},${sy} ${sw}x${sh}"
 (( sx > 100 )) || fail "a maximised window on a 1920x1080 screen should have bars at its sides"
-near "$(window_pixel $((sx / 2)) $((h / 2)))" 0 0 0 || fail "the left bar is not black"
-near "$(window_pixel $((sx + sw + sx / 2)) $((h / 2)))" 0 0 0 || fail "the right bar is not black"
 read -r x y < <(design_point 200 782)
-near "$(window_pixel "$x" "$y")" 255 194 51 ||
-    fail "the start button is not drawn at $x,$y: $(window_pixel "$x" "$y")"
+wait_for_pixel "$x" "$y" 255 194 51 "the start button is not drawn where the letterboxed frame has it"
+wait_for_pixel $((sx / 2)) $((h / 2)) 0 0 0 "the left bar is not black"
+wait_for_pixel $((sx + sw + sx / 2)) $((h / 2)) 0 0 0 "the right bar is not black"
 read -r x y < <(design_point 320 782)
 click_window "$x" "$y"
 wait_for_event '"scene":"MainScene"'
@@ -53,11 +45,10 @@ wait_for_event '"scene":"MainScene"'
 # Full screen: the rules dialog of the first game, closed by its button.
 xdotool key --window "$game_window" F11
 read -r w h < <(wait_for_size_change "$w $h")
-sleep 0.5
 read -r sx sy sw sh < <(shown_in "$w" "$h")
 echo "full screen: ${w}x${h}, the frame shows at ${sx},${sy} ${sw}x${sh}"
 (( w == 1920 && h == 1080 )) || fail "full screen should cover the 1920x1080 screen, not ${w}x${h}"
-near "$(window_pixel 20 540)" 0 0 0 || fail "the left bar is not black in full screen"
+wait_for_pixel 20 540 0 0 0 "the left bar is not black in full screen"
 read -r x y < <(design_point 320 995)
 click_window "$x" "$y"
 wait_for_event '"file":"se_close.mp3"'

@@ -98,6 +98,20 @@ for tool in openbox wmctrl xdotool dbus-daemon import; do
     command -v "$tool" >/dev/null || fail "$tool is missing (scripts/setup installs it)"
 done
 
+# Runs a command until it succeeds, for at most SECONDS: on a busy machine
+# (two cores, a parallel suite) a server may take several seconds to answer.
+wait_until() {  # seconds command...
+    local seconds="$1"; shift
+    local deadline=$((SECONDS + seconds))
+    until "$@"; do
+        (( SECONDS < deadline )) || return 1
+        sleep 0.05
+    done
+}
+has_display_number() { [[ -s "$session_dir/display" ]]; }
+window_manager_answers() { wmctrl -m >/dev/null 2>&1; }
+sound_server_answers() { [[ -S "$XDG_RUNTIME_DIR/pulse/native" ]]; }
+
 start_session() {
     if ! command -v Xvfb >/dev/null; then
         echo "window test skipped: no display server (Xvfb) can be started here" >&2
@@ -106,16 +120,15 @@ start_session() {
     # Xvfb picks a free display and writes its number to the descriptor.
     local displayfile="$session_dir/display"
     spawn Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$displayfile" >"$session_dir/xvfb.log" 2>&1
-    for _ in $(seq 100); do [[ -s "$displayfile" ]] && break; sleep 0.05; done
-    if [[ ! -s "$displayfile" ]]; then
+    if ! wait_until 20 has_display_number; then
         echo "window test skipped: Xvfb did not start: $(tail -3 "$session_dir/xvfb.log")" >&2
         exit 77
     fi
     export DISPLAY=":$(head -1 "$displayfile")"
 
     spawn openbox --sm-disable >"$session_dir/openbox.log" 2>&1
-    for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.05; done
-    wmctrl -m >/dev/null 2>&1 || fail "the window manager did not start"
+    wait_until 30 window_manager_answers ||
+        fail "the window manager did not start within 30 s: $(tail -3 "$session_dir/openbox.log")"
 
     # A session bus, and a second one where SDL expects the system bus
     # (without both it uses no D-Bus, and so no input method). Nothing is
@@ -148,7 +161,7 @@ EOF
     if command -v pulseaudio >/dev/null; then
         spawn pulseaudio --daemonize=no --exit-idle-time=-1 -n --load=module-null-sink \
             --load=module-native-protocol-unix >"$session_dir/pulse.log" 2>&1
-        for _ in $(seq 100); do [[ -S "$XDG_RUNTIME_DIR/pulse/native" ]] && break; sleep 0.05; done
+        wait_until 20 sound_server_answers || true
     fi
 
     if [[ "${1:-}" == "with-input-method" ]]; then start_input_method; fi
@@ -172,7 +185,7 @@ active_on_launch: True
 EOF
     spawn ibus-daemon --panel=disable --replace >"$session_dir/ibus.log" 2>&1
     local engine=""
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         # Setting it may report failure while it takes; asking tells.
         as_user ibus engine mozc-jp >/dev/null 2>&1 || true
         engine="$(as_user ibus engine 2>/dev/null || true)"
@@ -182,14 +195,20 @@ EOF
     [[ "$engine" == "mozc-jp" ]] || fail "ibus did not take the mozc engine"
 }
 
-# Starts the game in a window; its events go to $session_dir/out.
+# Starts the game in a window; its events go to $session_dir/out. Like a
+# program started from the desktop's menu it runs in a session of its own:
+# the kernel shares a busy machine between sessions first, so the game's
+# share does not depend on what else the test's session runs. (On its way
+# out the process's memory is freed by its last thread to end, which may be
+# a sound thread that SDL runs at the lowest priority: in a session shared
+# with busy processes that alone can take seconds.)
 start_game() {
     as_user mkdir -p "$session_dir/out" "$session_dir/data"
-    spawn "$game" --lang ja --data-dir "$session_dir/data" --out "$session_dir/out" "$@" \
+    spawn setsid "$game" --lang ja --data-dir "$session_dir/data" --out "$session_dir/out" "$@" \
         >"$session_dir/game.log" 2>&1
     game_pid="${session_pids[-1]}"
     game_window=""
-    for _ in $(seq 200); do
+    for _ in $(seq 600); do
         game_window="$(xdotool search --onlyvisible --name '^solochain$' 2>/dev/null | head -1 || true)"
         [[ -n "$game_window" ]] && break
         kill -0 "$game_pid" 2>/dev/null || fail "the game ended at start: $(tail -5 "$session_dir/game.log")"
@@ -223,4 +242,22 @@ click_window() {
 window_pixel() {
     import -window "$game_window" -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null |
         sed -n 's/^0,0: *(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p'
+}
+# Whether a colour "R G B" is about R G B.
+near() {  # near "R G B" R G B
+    local r g b
+    read -r r g b <<<"$1"
+    (( ${r:-999} - $2 < 24 && $2 - ${r:-999} < 24 && ${g:-999} - $3 < 24 && $3 - ${g:-999} < 24 &&
+       ${b:-999} - $4 < 24 && $4 - ${b:-999} < 24 ))
+}
+# Waits until the window shows about R G B at x y: the game draws what
+# changed when it gets to it, later on a busy machine.
+wait_for_pixel() {  # x y R G B what
+    local px=""
+    for _ in $(seq 100); do
+        px="$(window_pixel "$1" "$2")"
+        near "$px" "$3" "$4" "$5" && return 0
+        sleep 0.1
+    done
+    fail "$6 (at $1,$2: ${px:-nothing})"
 }
