@@ -6,14 +6,19 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 
 #include "../tests/reliability/LongGame.h"
 
 namespace {
 
+// Made at its first use, for every argument; it goes (with the folder of its
+// data) when the benchmarks are over.
+std::unique_ptr<reliability::LongGame> g_game;
+
 reliability::LongGame& game() {
-    static auto* g = new reliability::LongGame(10000);  // lives to the end of the run
-    return *g;
+    if (!g_game) g_game = std::make_unique<reliability::LongGame>(10000);
+    return *g_game;
 }
 
 void FrameAtWord(benchmark::State& state) {
@@ -37,4 +42,11 @@ BENCHMARK(FrameAtWord)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillis
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    g_game.reset();
+    benchmark::Shutdown();
+    return 0;
+}

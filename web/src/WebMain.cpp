@@ -50,7 +50,7 @@ struct Run {
     bool pageReady = false;
     bool touching = false;
 };
-Run* s_run = nullptr;
+std::unique_ptr<Run> s_run;  // as long as the page
 
 // Makes the context, the view and the drawing for a canvas of the page.
 bool makeRun(const Options& options, bool scripted, std::string& error) {
@@ -59,7 +59,7 @@ bool makeRun(const Options& options, bool scripted, std::string& error) {
         error = "this browser gives no WebGL 2";
         return false;
     }
-    s_run = new Run;
+    s_run = std::make_unique<Run>();
     const float w = static_cast<float>(device->width()), h = static_cast<float>(device->height());
     const engine::EngineConfig config = GameApplication::engineConfig();
     s_run->view = std::make_unique<engine::View>(config.applicationName, engine::Size(w, h));

@@ -7,24 +7,25 @@
 
 namespace engine {
 
+ActionManager::ActionManager() = default;
+
 ActionManager::~ActionManager() {
-    std::vector<Entry> entries;
-    entries.swap(m_entries);
-    for (auto& e : entries) e.action->release();
+    // Emptied first: an action's destructor that comes back here finds none.
+    std::vector<Entry>().swap(m_entries);
 }
 
 void ActionManager::addAction(Action* action, Node* target) {
     if (!action || !target) return;
     for (const auto& e : m_entries)
-        if (!e.removed && e.action == action) return;  // already running
-    action->retain();
+        if (!e.removed && e.action.get() == action) return;  // already running
+    Ref<Action> held(action);
     action->start(target);
-    m_entries.push_back({action, target, false});
+    m_entries.push_back({std::move(held), target, false});
 }
 
 void ActionManager::removeAction(Action* action) {
     for (size_t i = 0; i < m_entries.size(); ++i) {
-        if (m_entries[i].removed || m_entries[i].action != action) continue;
+        if (m_entries[i].removed || m_entries[i].action.get() != action) continue;
         m_entries[i].removed = true;
         action->stop();
         break;
@@ -33,14 +34,14 @@ void ActionManager::removeAction(Action* action) {
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
-    std::vector<Action*> stopping;
+    std::vector<Ref<Action>> stopping;
     for (auto& e : m_entries)
         if (!e.removed && e.target == target) {
             e.removed = true;
             stopping.push_back(e.action);
         }
     // Marked first, so a stop() that reaches back here sees them gone.
-    for (Action* a : stopping) a->stop();
+    for (const Ref<Action>& a : stopping) a->stop();
     compact();
 }
 
@@ -64,19 +65,18 @@ int ActionManager::update(float dt) {
     const size_t count = m_entries.size();
     for (size_t i = 0; i < count; ++i) {
         if (m_entries[i].removed) continue;
-        Action* action = m_entries[i].action;
+        // Held here: the step may remove the action, or the target from the
+        // tree (RemoveFromParent, a callback); both stay alive through it.
+        const Ref<Action> action = m_entries[i].action;
         Node* target = m_entries[i].target;
         if (!target->isRunning()) continue;
-        // The step may remove the target from the tree (RemoveFromParent, a
-        // callback); it stays alive until the step is over.
-        target->retain();
+        const Ref<Node> keep(target);
         action->step(dt);
         ++stepped;
         if (!m_entries[i].removed && action->isDone()) {
             m_entries[i].removed = true;
             action->stop();
         }
-        target->release();
     }
     m_updating = false;
     compact();
@@ -85,14 +85,14 @@ int ActionManager::update(float dt) {
 
 void ActionManager::compact() {
     if (m_updating) return;
-    std::vector<Action*> released;
+    // Released after the table is whole again: the destructors that run may
+    // come back here.
+    std::vector<Ref<Action>> released;
     auto keep = std::remove_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) {
         if (e.removed) released.push_back(e.action);
         return e.removed;
     });
     m_entries.erase(keep, m_entries.end());
-    // Releasing may run destructors that come back here.
-    for (Action* a : released) a->release();
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/actions/TimedAction.h"
+#include "engine/core/Ref.h"
 
 namespace engine {
 namespace actions {
@@ -27,22 +28,19 @@ T* autoreleased(T* p) {
     return p;
 }
 
-// The non-null actions, each retained.
-inline std::vector<Action*> retainAll(const std::vector<Action*>& actions) {
-    std::vector<Action*> out;
+// The non-null actions, held.
+inline std::vector<Ref<Action>> holdAll(const std::vector<Action*>& actions) {
+    std::vector<Ref<Action>> out;
     for (Action* a : actions)
-        if (a) {
-            a->retain();
-            out.push_back(a);
-        }
+        if (a) out.emplace_back(a);
     return out;
 }
 
 // The duration of actions run one after another (sequential) or together;
 // negative when one of them never ends.
-inline float combinedDuration(const std::vector<Action*>& actions, bool sequential) {
+inline float combinedDuration(const std::vector<Ref<Action>>& actions, bool sequential) {
     float total = 0;
-    for (const Action* a : actions) {
+    for (const Ref<Action>& a : actions) {
         const float d = a->getDuration();
         if (d < 0) return -1;
         total = sequential ? total + d : std::max(total, d);
@@ -50,13 +48,9 @@ inline float combinedDuration(const std::vector<Action*>& actions, bool sequenti
     return total;
 }
 
-inline void releaseAll(const std::vector<Action*>& actions) {
-    for (Action* a : actions) a->release();
-}
-
 // Stops every action that is still running.
-inline void stopRunning(const std::vector<Action*>& actions) {
-    for (Action* a : actions)
+inline void stopRunning(const std::vector<Ref<Action>>& actions) {
+    for (const Ref<Action>& a : actions)
         if (a->getTarget()) a->stop();
 }
 

@@ -2,13 +2,9 @@
 
 namespace engine {
 
-Easing::~Easing() {
-    if (m_inner) m_inner->release();
-}
+Easing::~Easing() = default;
 
 void Easing::setInner(TimedAction* inner) {
-    if (inner) inner->retain();
-    if (m_inner) m_inner->release();
     m_inner = inner;
     setDuration(inner ? inner->getDuration() : 0);
 }

@@ -10,21 +10,21 @@ Parallel* Parallel::create(std::initializer_list<Action*> actions) { return crea
 
 Parallel* Parallel::create(const std::vector<Action*>& actions) {
     auto* a = new Parallel();
-    a->m_actions = actions::retainAll(actions);
+    a->m_actions = actions::holdAll(actions);
     a->m_duration = actions::combinedDuration(a->m_actions, false);
     return actions::autoreleased(a);
 }
 
-Parallel::~Parallel() { actions::releaseAll(m_actions); }
+Parallel::~Parallel() = default;
 
 void Parallel::start(Node* target) {
     TimedAction::start(target);
-    for (Action* a : m_actions) a->start(target);
+    for (const Ref<Action>& a : m_actions) a->start(target);
 }
 
 void Parallel::step(float dt) {
     advance(dt);
-    for (Action* a : m_actions) {
+    for (const Ref<Action>& a : m_actions) {
         if (!a->getTarget()) continue;  // finished earlier
         a->step(dt);
         if (!m_target) return;
@@ -34,7 +34,7 @@ void Parallel::step(float dt) {
 
 bool Parallel::isDone() const {
     if (m_firstStep) return false;
-    for (Action* a : m_actions)
+    for (const Ref<Action>& a : m_actions)
         if (a->getTarget() && !a->isDone()) return false;
     return true;
 }
@@ -43,8 +43,8 @@ void Parallel::applyProgress(float t) {
     if (m_duration < 0 || !m_target) return;
     const double at = static_cast<double>(t) * m_duration;
     const double lo = std::min(0.0, static_cast<double>(t)), hi = std::max(1.0, static_cast<double>(t));
-    for (Action* a : m_actions) {
-        auto* timed = dynamic_cast<TimedAction*>(a);
+    for (const Ref<Action>& a : m_actions) {
+        auto* timed = dynamic_cast<TimedAction*>(a.get());
         if (!timed) continue;
         const double d = timed->getDuration();
         timed->applyProgress(static_cast<float>(d > 0 ? std::clamp(at / d, lo, hi) : hi));

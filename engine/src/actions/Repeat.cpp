@@ -9,7 +9,6 @@ namespace engine {
 
 Repeat* Repeat::create(Action* action, int times) {
     auto* a = new Repeat();
-    if (action) action->retain();
     a->m_inner = action;
     a->m_times = std::max(0, times);
     const float once = action ? action->getDuration() : 0;
@@ -17,9 +16,7 @@ Repeat* Repeat::create(Action* action, int times) {
     return actions::autoreleased(a);
 }
 
-Repeat::~Repeat() {
-    if (m_inner) m_inner->release();
-}
+Repeat::~Repeat() = default;
 
 void Repeat::start(Node* target) {
     TimedAction::start(target);
@@ -38,7 +35,7 @@ void Repeat::step(float dt) {
         m_inner->step(remaining);
         if (!m_target) return;
         if (!m_inner->isDone()) return;
-        remaining = actions::leftover(m_inner);
+        remaining = actions::leftover(m_inner.get());
         m_inner->stop();
         ++m_done;
         if (m_done < m_times) m_inner->start(m_target);
@@ -48,7 +45,7 @@ void Repeat::step(float dt) {
 bool Repeat::isDone() const { return !m_firstStep && m_done >= m_times; }
 
 void Repeat::applyProgress(float t) {
-    auto* inner = dynamic_cast<TimedAction*>(m_inner);
+    auto* inner = dynamic_cast<TimedAction*>(m_inner.get());
     if (!inner || m_times == 0 || m_duration < 0 || !m_target) return;
     int turn = m_times - 1;
     double local = 1 + (static_cast<double>(t) - 1) * m_times;  // at the end, or past it

@@ -6,14 +6,11 @@ namespace engine {
 
 RepeatForever* RepeatForever::create(Action* action) {
     auto* a = new RepeatForever();
-    if (action) action->retain();
     a->m_inner = action;
     return actions::autoreleased(a);
 }
 
-RepeatForever::~RepeatForever() {
-    if (m_inner) m_inner->release();
-}
+RepeatForever::~RepeatForever() = default;
 
 void RepeatForever::start(Node* target) {
     Action::start(target);
@@ -29,7 +26,7 @@ void RepeatForever::step(float dt) {
         m_inner->step(remaining);
         if (!m_target) return;
         if (!m_inner->isDone()) return;
-        remaining = actions::leftover(m_inner);
+        remaining = actions::leftover(m_inner.get());
         m_inner->stop();
         m_inner->start(m_target);
         if (instant) return;

@@ -16,12 +16,12 @@ Sequence* Sequence::create(std::initializer_list<Action*> actions) { return crea
 
 Sequence* Sequence::create(const std::vector<Action*>& actions) {
     auto* a = new Sequence();
-    a->m_actions = actions::retainAll(actions);
+    a->m_actions = actions::holdAll(actions);
     a->m_duration = actions::combinedDuration(a->m_actions, true);
     return actions::autoreleased(a);
 }
 
-Sequence::~Sequence() { actions::releaseAll(m_actions); }
+Sequence::~Sequence() = default;
 
 void Sequence::start(Node* target) {
     TimedAction::start(target);
@@ -34,7 +34,7 @@ void Sequence::step(float dt) {
     advance(dt);
     float remaining = dt;
     while (m_current < m_actions.size()) {
-        Action* a = m_actions[m_current];
+        Action* a = m_actions[m_current].get();
         a->step(remaining);
         if (!m_target) return;  // stopped from inside the step
         if (!a->isDone()) return;
@@ -74,7 +74,7 @@ void Sequence::applyProgress(float t) {
     // on the way back return to their start. A part starts the first time
     // it is reached, from where its predecessor ended.
     while (m_current < part) {
-        applyTo(m_actions[m_current], 1);
+        applyTo(m_actions[m_current].get(), 1);
         if (!m_target) return;
         ++m_current;
         if (m_current > m_reached) {
@@ -83,11 +83,11 @@ void Sequence::applyProgress(float t) {
         }
     }
     while (m_current > part) {
-        applyTo(m_actions[m_current], 0);
+        applyTo(m_actions[m_current].get(), 0);
         if (!m_target) return;
         --m_current;
     }
-    applyTo(m_actions[part], local);
+    applyTo(m_actions[part].get(), local);
 }
 
 void Sequence::stop() {

@@ -41,24 +41,10 @@ Director::~Director() = default;
 
 void Director::releaseScenes() {
     m_frameLoopRunning = true;
-    if (m_next) {
-        Scene* next = m_next;
-        m_next = nullptr;
-        next->release();
-    }
-    if (Scene* running = m_running) {
-        m_running = nullptr;
-        leave(running);
-        running->release();
-    }
-    std::vector<Scene*> retired;
-    retired.swap(m_retired);
-    for (Scene* s : retired) s->release();
-    if (Node* overlay = m_overlay) {
-        m_overlay = nullptr;
-        leave(overlay);
-        overlay->release();
-    }
+    m_next.reset();
+    if (Ref<Scene> running = std::move(m_running)) leave(running.get());
+    std::vector<Ref<Scene>>().swap(m_retired);
+    if (Ref<Node> overlay = std::move(m_overlay)) leave(overlay.get());
     m_afterDraw.clear();
     AutoreleasePool::drain();
     // Fresh managers first; the old ones then release what is left in them,
@@ -88,7 +74,6 @@ void Director::runWithScene(Scene* scene) {
         replaceScene(scene);
         return;
     }
-    scene->retain();
     m_running = scene;
     scene->onEnter();
     EventLog::record("scene", {{"scene", Value(sceneName(scene))}});
@@ -96,39 +81,35 @@ void Director::runWithScene(Scene* scene) {
 
 void Director::replaceScene(Scene* scene) {
     if (!scene) return;
-    scene->retain();
-    if (m_next) m_next->release();
     m_next = scene;
 }
 
 void Director::applySceneChange() {
     if (!m_next) return;
-    Scene* next = m_next;
-    m_next = nullptr;
-    if (Scene* old = m_running) {
+    Ref<Scene> next = std::move(m_next);
+    if (m_running) {
         // Its actions and timers stop now; it is released after this frame,
         // so nothing of it is destroyed while its own code may be running.
-        leave(old);
-        m_retired.push_back(old);
+        leave(m_running.get());
+        m_retired.push_back(std::move(m_running));
     }
-    m_running = next;  // the reference taken by replaceScene
-    next->onEnter();
-    EventLog::record("scene", {{"scene", Value(sceneName(next))}});
+    m_running = std::move(next);
+    m_running->onEnter();
+    EventLog::record("scene", {{"scene", Value(sceneName(m_running.get()))}});
     m_changed = true;
 }
 
 Node* Director::getOverlay() {
     if (!m_overlay) {
         m_overlay = Node::create();
-        m_overlay->retain();
         m_overlay->onEnter();
     }
-    return m_overlay;
+    return m_overlay.get();
 }
 
 void Director::mainLoop(float dt) {
     if (!m_frameLoopRunning) return;
-    const bool sceneChanged = m_next != nullptr;
+    const bool sceneChanged = static_cast<bool>(m_next);
     applySceneChange();
     const int queued = m_scheduler->runMainThreadQueue();
     const int fired = m_scheduler->update(dt);
@@ -151,9 +132,7 @@ void Director::mainLoop(float dt) {
     for (auto& fn : callbacks)
         if (fn) fn();
     AutoreleasePool::drain();
-    std::vector<Scene*> retired;
-    retired.swap(m_retired);
-    for (Scene* s : retired) s->release();
+    std::vector<Ref<Scene>>().swap(m_retired);
     m_time += dt;
     ++m_frames;
 }

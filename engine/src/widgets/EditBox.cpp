@@ -48,7 +48,6 @@ EditBox::~EditBox() {
     // A box that never left a running scene may still hold the focus.
     if (m_focused) Director::getInstance()->getTextInput()->unfocus(this);
     if (m_blinking) Director::getInstance()->getScheduler()->unschedule(this, kCaretTimer);
-    if (m_measure) m_measure->release();
 }
 
 bool EditBox::init(const Size& size, const std::string& backgroundImage9) {
@@ -66,7 +65,6 @@ bool EditBox::init(const Size& size, const std::string& backgroundImage9) {
 void EditBox::makeLabels() {
     if (m_label) removeChild(m_label);
     if (m_markLabel) removeChild(m_markLabel);
-    if (m_measure) m_measure->release();
     m_label = Label::create("", m_font, static_cast<float>(m_fontSize));
     m_label->setAnchorPoint(Vec2(0, 0.5f));
     addChild(m_label, 1);
@@ -75,7 +73,6 @@ void EditBox::makeLabels() {
     m_markLabel->setTextColor(kMarkColor);
     addChild(m_markLabel, 1);
     m_measure = Label::create("", m_font, static_cast<float>(m_fontSize));
-    m_measure->retain();
     refresh();
 }
 

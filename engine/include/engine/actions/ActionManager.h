@@ -1,6 +1,7 @@
 #pragma once
-#include <map>
 #include <vector>
+
+#include "engine/core/Ref.h"
 
 namespace engine {
 
@@ -11,7 +12,10 @@ class Node;
 // that is not running (not in the running scene) are paused.
 class ActionManager {
 public:
+    ActionManager();
     ~ActionManager();
+    ActionManager(const ActionManager&) = delete;
+    ActionManager& operator=(const ActionManager&) = delete;
     void addAction(Action* action, Node* target);
     void removeAction(Action* action);
     void removeAllActionsFromTarget(Node* target);
@@ -26,8 +30,8 @@ public:
 
 private:
     struct Entry {
-        Action* action;
-        Node* target;
+        Ref<Action> action;
+        Node* target;  // not held: a node's actions go when it goes
         bool removed;
     };
     void compact();

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/actions/TimedAction.h"
+#include "engine/core/Ref.h"
 
 namespace engine {
 
@@ -23,7 +24,7 @@ protected:
         return easing;
     }
     void setInner(TimedAction* inner);
-    TimedAction* m_inner = nullptr;
+    Ref<TimedAction> m_inner;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/actions/TimedAction.h"
+#include "engine/core/Ref.h"
 
 namespace engine {
 
@@ -23,7 +24,7 @@ public:
     void stop() override;
 
 private:
-    std::vector<Action*> m_actions;
+    std::vector<Ref<Action>> m_actions;
 };
 
 }  // namespace engine

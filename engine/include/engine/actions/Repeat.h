@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/actions/TimedAction.h"
+#include "engine/core/Ref.h"
 
 namespace engine {
 
@@ -18,7 +19,7 @@ public:
     void stop() override;
 
 private:
-    Action* m_inner = nullptr;
+    Ref<Action> m_inner;
     int m_times = 1;
     int m_done = 0;  // turns finished (under an easing: the current turn)
 };

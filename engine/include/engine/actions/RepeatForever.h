@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/actions/Action.h"
+#include "engine/core/Ref.h"
 
 namespace engine {
 
@@ -15,7 +16,7 @@ public:
     void stop() override;
 
 private:
-    Action* m_inner = nullptr;
+    Ref<Action> m_inner;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Geometry.h"
+#include "engine/core/Ref.h"
 
 namespace engine {
 
@@ -43,7 +44,7 @@ public:
     // Takes effect at the start of the next frame; the old scene then leaves
     // (onExit, its actions stopped) and is released after that frame.
     void replaceScene(Scene* scene);
-    Scene* getRunningScene() const { return m_running; }
+    Scene* getRunningScene() const { return m_running.get(); }
 
     // A node drawn above the running scene, for engine overlays (ad
     // placeholders, the leaderboard). It is always running.
@@ -106,10 +107,10 @@ private:
     View* m_view = nullptr;
     Renderer* m_renderer = nullptr;
     float m_contentScale = 1;
-    Scene* m_running = nullptr;
-    Scene* m_next = nullptr;
-    std::vector<Scene*> m_retired;
-    Node* m_overlay = nullptr;
+    Ref<Scene> m_running;
+    Ref<Scene> m_next;
+    std::vector<Ref<Scene>> m_retired;
+    Ref<Node> m_overlay;
     bool m_frameLoopRunning = true;
     double m_time = 0;
     unsigned long m_frames = 0;

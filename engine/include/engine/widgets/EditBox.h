@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Ref.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
@@ -88,7 +89,7 @@ private:
     Label* m_label = nullptr;
     Label* m_markLabel = nullptr;
     std::shared_ptr<TouchListener> m_listener;
-    Label* m_measure = nullptr;  // retained, outside the tree: measures text
+    Ref<Label> m_measure;  // outside the tree: measures text
     // The composition's underline and the caret, in node space.
     float m_underlineX0 = 0, m_underlineX1 = 0, m_underlineY = 0;
     float m_caretX = 0, m_caretY0 = 0, m_caretY1 = 0;
