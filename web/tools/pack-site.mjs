@@ -89,7 +89,7 @@ for (const rel of siteFiles) {
 }
 const version = hash.digest("hex").slice(0, 16);
 
-const kept = ["./", ...siteFiles.filter((rel) => !rel.startsWith("DB/") && !rel.startsWith("baseline/") && !rel.startsWith("probe/")), "site.json"];
+const kept = ["./", ...siteFiles.filter((rel) => !rel.startsWith("DB/") && !rel.startsWith("baseline/") && !rel.startsWith("probe/") && !rel.startsWith("bench/")), "site.json"];
 const manifest = {
     version,
     pack: { size: pack.length, files },
