@@ -57,7 +57,7 @@ test("a game on a phone: the browser's text input with an input method, the chai
     // The title's buttons come in after its opening.
     await waitForText(page, "スタート", 10000);
     await page.waitForTimeout(3500);
-    await shot("title");
+    await shot("web-title");
     await tap(page, ...SOUND, touch);
     await page.waitForTimeout(300);
     assert.ok((await shownImages(page)).includes("btn_sound_off.png"), "the sound is off");
@@ -80,7 +80,7 @@ test("a game on a phone: the browser's text input with an input method, the chai
         await cdp.send("Input.imeSetComposition", { text: "ね", selectionStart: 1, selectionEnd: 1 });
         await cdp.send("Input.imeSetComposition", { text: "ねこ", selectionStart: 2, selectionEnd: 2 });
         await waitForText(page, "ねこ", 3000);
-        await shot("game-input");
+        await shot("web-phone-input");
         await cdp.send("Input.insertText", { text: "猫" });
         await waitForText(page, "猫", 3000);
     });
@@ -94,7 +94,13 @@ test("a game on a phone: the browser's text input with an input method, the chai
     await waitForText(page, "「ライオン」は「ん」で終わってしまいました", 10000);
     await waitForText(page, "New Record", 5000);
     await page.waitForTimeout(500);
-    await shot("result");
+    await shot("web-result");
+    // The first visit downloads the dictionary, but only once the title is drawn.
+    const { titleDrawn, dictionaryAsked } = await page.evaluate(() => ({
+        titleDrawn: window.SolochainPage.timing.titleDrawn,
+        dictionaryAsked: performance.getEntriesByType("resource").find((e) => e.name.endsWith("/DB/dictionary_master.db"))?.startTime,
+    }));
+    assert.ok(dictionaryAsked !== undefined && dictionaryAsked >= titleDrawn, "the dictionary is fetched after the title");
 });
 
 test("a reload keeps the sound setting and the best score", { skip: skip || false }, async () => {
@@ -103,6 +109,8 @@ test("a reload keeps the sound setting and the best score", { skip: skip || fals
     await waitForText(page, "スタート", 10000);
     await page.waitForTimeout(3500);
     assert.ok((await shownImages(page)).includes("btn_sound_off.png"), "the sound is still off");
+    const fetched = await page.evaluate(() => performance.getEntriesByType("resource").some((e) => e.name.endsWith("/DB/dictionary_master.db")));
+    assert.equal(fetched, false, "the dictionary's working copy is kept from the first visit");
     // The crown shows the local leaderboard.
     await tap(page, 95, 905, touch);
     const texts = await waitForText(page, /(^|\D)2(\D|$)/, 5000);

@@ -39,7 +39,7 @@
   const page = (window.SolochainPage = {
     config,
     scripted,
-    timing: { firstTitleFrame: null, bytesBeforeTitle: null },
+    timing: { titleDrawn: null, firstTitleFrame: null, bytesBeforeTitle: null },
     afterTitle: [], // work that waits until the title is on screen
   });
 
@@ -623,30 +623,54 @@
 
   // The dictionary's working copy lives in the writable folder. A browser
   // that has none yet (or one of another size than the shipped database)
-  // downloads the shipped database once, with a progress bar, and keeps it
-  // there as the working copy, so that later visits start from it. A script
-  // starts from an empty folder: the shipped database goes among the
-  // resources and the game makes its copy, as a headless run on the desktop.
-  // Resolves to { path, bytes } or null when nothing needs writing.
-  async function loadDictionary(site, stored) {
+  // downloads the shipped database once and keeps it there as the working
+  // copy, so that later visits start from it: in play, once the title is on
+  // screen, with a progress bar over it (see fetchDictionary). A script starts
+  // from an empty folder: the shipped database goes among the resources
+  // before the game starts, and the game makes its copy, as a headless run
+  // on the desktop.
+  function needsDictionary(site, stored) {
+    if (scripted) return true;
     const copy = stored.get(DICTIONARY_COPY);
     const copySize = copy instanceof Blob ? copy.size : copy ? copy.length : -1;
-    if (!scripted && copySize === site.dictionary.size) return null;
+    return copySize !== site.dictionary.size;
+  }
+
+  // The shipped database's bytes; null when it cannot be had (the game
+  // plays on, and lookups then find nothing in the dictionary).
+  async function downloadDictionary(site) {
+    progress.dataset.label = config.lang === "en" ? "Loading the dictionary…" : "辞書を読み込んでいます…";
+    progressBar.style.width = "0";
     progress.hidden = false;
-    say(config.lang === "en" ? "Loading the dictionary…" : "辞書を読み込んでいます…");
     try {
       const bytes = await fetchBytes(DICTIONARY, site.dictionary.size, (f) => {
         progressBar.style.width = (f * 100).toFixed(1) + "%";
       });
       performance.mark("dictionary");
-      return { path: scripted ? ASSETS_DIR + "/" + DICTIONARY : DATA_DIR + "/" + DICTIONARY_COPY, bytes };
+      return bytes;
     } catch (e) {
-      // The game still starts; lookups then find nothing in the dictionary.
       return null;
     } finally {
       progress.hidden = true;
-      say("");
     }
+  }
+
+  // In play: the working copy is downloaded after the title, and input waits
+  // until it is in place (only input leads the game to the dictionary), then
+  // it is stored. Without the network an earlier copy (one of another
+  // size) serves for this visit.
+  function fetchDictionary(site, earlier) {
+    page.filesOnTheirWay++;
+    downloadDictionary(site)
+      .then((bytes) => {
+        if (bytes) {
+          writeFile(DATA_DIR + "/" + DICTIONARY_COPY, bytes, true);
+          folder.sweep();
+        } else if (earlier) {
+          keepStored(DICTIONARY_COPY, earlier);
+        }
+      })
+      .finally(() => page.filesOnTheirWay--);
   }
 
   // A file handed over whole (own) is kept as it is, not copied: the
@@ -717,7 +741,8 @@
   // ---------------------------------------------------------------- start
 
   page.titleShown = () => {
-    if (page.timing.firstTitleFrame !== null) return;
+    if (page.timing.titleDrawn !== null) return;
+    page.timing.titleDrawn = performance.now();
     performance.mark("title drawn");
     // The service worker keeps the game for visits without a network; it
     // is set up once the title is shown, so that its copies of the files
@@ -725,15 +750,20 @@
     if ("serviceWorker" in navigator && location.protocol !== "file:") {
       navigator.serviceWorker.register("sw.js").catch(() => {});
     }
-    for (const work of page.afterTitle.splice(0)) setTimeout(work, 0);
-    requestAnimationFrame(() => {
+    // The title is on screen once the browser has painted the frame it was
+    // drawn for: at the next animation frame after that one (as the
+    // baseline page measures itself). Drawn outside an animation frame (the
+    // first steps), it is painted at the coming one.
+    const onScreen = () => {
       page.timing.firstTitleFrame = performance.now();
       page.timing.bytesBeforeTitle = performance
         .getEntriesByType("resource")
         .concat(performance.getEntriesByType("navigation"))
         .filter((e) => !e.name.endsWith(DICTIONARY))
         .reduce((sum, e) => sum + (e.transferSize || 0), 0);
-    });
+      for (const work of page.afterTitle.splice(0)) setTimeout(work, 0);
+    };
+    requestAnimationFrame(inAnimationFrame ? onScreen : () => requestAnimationFrame(onScreen));
   };
 
   page.hideSplash = () => {
@@ -743,25 +773,42 @@
 
   // One engine step per animation frame, with the real time since the last
   // one; a step that waits for IndexedDB holds the next frame back, and the
-  // browser tests ask for the scene only between two steps. The first step
-  // runs as soon as the game has started, not at the next animation frame:
-  // the splash it draws (the splash scene hands over to the title at once
-  // here, its sounds being only handed to the browser) is never on screen,
-  // as the title's frame is drawn before the browser shows the canvas.
+  // browser tests ask for the scene only between two steps.
+  //
+  // The first frame on screen is the title's: as soon as the game has
+  // started, the page steps it at a frame's pace of virtual time until the
+  // title is drawn (the splash scene hands over to it within a few steps
+  // here, its sounds being only handed to the browser) and only then gives
+  // the browser its turn, which shows the last frame drawn. The splash's
+  // frames are never on screen; the page's own splash covers the wait.
+  const FIRST_STEPS = 10;
+  const oneStep = (dt) => Promise.resolve(Module.ccall("solochain_frame", null, ["number"], [dt], { async: true }));
   let stepping = Promise.resolve();
+  let inAnimationFrame = false;
   page.runFrames = () => {
     let last = null;
     const step = (now) => {
       const dt = last === null ? 1 / 60 : Math.min(0.25, (now - last) / 1000);
       last = now;
-      stepping = Promise.resolve(Module.ccall("solochain_frame", null, ["number"], [dt], { async: true }));
+      inAnimationFrame = true;
+      stepping = oneStep(dt);
+      inAnimationFrame = false;
+      next();
+    };
+    const next = () =>
       stepping.then(
         () => requestAnimationFrame(step),
         (e) => fail("the game stopped: " + ((e && e.message) || e)),
       );
+    const firstSteps = async () => {
+      for (let i = 0; i < FIRST_STEPS && page.timing.titleDrawn === null; ++i) await oneStep(1 / 60);
+      last = performance.now();
     };
     // After main has returned (this is called from within it).
-    queueMicrotask(() => step(performance.now()));
+    queueMicrotask(() => {
+      stepping = firstSteps();
+      next();
+    });
     document.addEventListener("visibilitychange", () => {
       const shown = document.visibilityState === "visible" ? 1 : 0;
       stepping = stepping.then(() => Module.ccall("solochain_set_foreground", null, ["number"], [shown]));
@@ -795,9 +842,9 @@
   }
 
   async function start() {
-    layout.fit();
-    window.addEventListener("resize", () => layout.fit());
-    prepareCanvas();
+    // Everything that comes over the network or from storage is asked for
+    // first; the canvas is set up while it is on its way.
+    const program = loadProgram();
     const site = bare
       ? Promise.resolve({ pack: { size: 0, files: [] }, dictionary: { size: 0 } })
       : fetch("site.json", { cache: "no-cache" })
@@ -814,24 +861,39 @@
       .then(() => folder.clearForScript())
       .then(() => folder.readAll())
       .then((files) => (performance.mark("folder read"), files));
+    const scriptText = loadScript();
+    layout.fit();
+    window.addEventListener("resize", () => layout.fit());
+    prepareCanvas();
     let loaded;
     try {
       loaded = await Promise.all([
-        loadProgram(),
+        program,
         assets,
         assets.then(loadFonts),
         stored,
-        bare ? null : Promise.all([site, stored]).then(([s, f]) => loadDictionary(s, f)),
-        loadScript(),
+        site,
+        scriptText,
       ]);
     } catch (e) {
       fail(e.message);
       return;
     }
-    const [, files, families, storedFiles, dictionary, scriptText] = loaded;
+    const [, files, families, storedFiles, siteFiles, script] = loaded;
     page.fontFamilies = families;
     try {
-      begin(files, storedFiles, dictionary, scriptText);
+      let dictionary = null;
+      if (!bare && needsDictionary(siteFiles, storedFiles)) {
+        // A copy of another size is replaced.
+        const earlier = storedFiles.get(DICTIONARY_COPY);
+        storedFiles.delete(DICTIONARY_COPY);
+        if (scripted) {
+          dictionary = await downloadDictionary(siteFiles);
+        } else {
+          page.afterTitle.push(() => fetchDictionary(siteFiles, earlier));
+        }
+      }
+      begin(files, storedFiles, dictionary, script);
     } catch (e) {
       fail("the game could not start: " + ((e && e.message) || e));
     }
@@ -855,24 +917,25 @@
       .finally(() => page.filesOnTheirWay--);
   }
 
+  // A file of the writable folder as IndexedDB gave it back.
+  function keepStored(path, value) {
+    if (value instanceof Blob) {
+      keepLater(path, value);
+      return;
+    }
+    // Only a small file's bytes are remembered (to compare with), so a large one can be owned;
+    // a large one kept as bytes by an earlier version is stored again, as a Blob.
+    writeFile(DATA_DIR + "/" + path, value, value.length > SMALL_FILE);
+    if (value.length <= SMALL_FILE) folder.remember(path, Module.FS.stat(DATA_DIR + "/" + path), value);
+  }
+
   function begin(files, stored, dictionary, scriptText) {
     const FS = Module.FS;
     for (const dir of [ASSETS_DIR, DATA_DIR, OUT_DIR]) FS.mkdir(dir);
     for (const f of files) writeFile(ASSETS_DIR + "/" + f.path, f.bytes, true);
-    for (const [path, value] of stored) {
-      if (value instanceof Blob) {
-        keepLater(path, value);
-        continue;
-      }
-      // Only a small file's bytes are remembered (to compare with), so a large one can be owned;
-      // a large one kept as bytes by an earlier version is stored again, as a Blob.
-      writeFile(DATA_DIR + "/" + path, value, value.length > SMALL_FILE);
-      if (value.length <= SMALL_FILE) folder.remember(path, FS.stat(DATA_DIR + "/" + path), value);
-    }
-    if (dictionary) writeFile(dictionary.path, dictionary.bytes, true);
+    for (const [path, value] of stored) keepStored(path, value);
+    if (dictionary) writeFile(ASSETS_DIR + "/" + DICTIONARY, dictionary, true);
     if (scriptText !== null) FS.writeFile("/script.txt", scriptText);
-    // A downloaded working copy of the dictionary is kept once the title is up.
-    if (dictionary && !scripted) page.afterTitle.push(() => folder.sweep());
     setInterval(() => folder.sweep(), 5000);
     document.addEventListener("visibilitychange", () => {
       if (document.visibilityState === "hidden") folder.sweep();
