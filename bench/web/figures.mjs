@@ -65,7 +65,11 @@ async function visit(browser, origin, path) {
             await page.waitForFunction(() => window.firstFrameAt !== undefined, null, poll);
             return { ms: await page.evaluate(() => window.firstFrameAt) };
         }
-        await page.waitForFunction(() => window.SolochainPage && window.SolochainPage.timing.firstTitleFrame !== null, null, poll);
+        // The title, then what comes after it: the dictionary's download
+        // (a first visit) or the reading of its stored copy.
+        await page.waitForFunction(
+            () => window.SolochainPage && window.SolochainPage.timing.firstTitleFrame !== null && window.SolochainPage.filesOnTheirWay === 0,
+            null, poll);
         const result = await page.evaluate(() => {
             const timing = window.SolochainPage.timing;
             const marks = {};
