@@ -48,7 +48,7 @@ public:
 
         Scene* scene = MainScene::createScene();
         director->runWithScene(scene);
-        m_scene = static_cast<MainScene*>(scene->getChildren().front());
+        m_scene = static_cast<MainScene*>(scene->getChildren().front().get());
         // As the add-word button does before every turn, take the last mark
         // away, so marks do not pile up without frames in between.
         for (long i = 0; i < words; ++i) {

@@ -6,6 +6,7 @@
 #include "CoreTestUtil.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/actions/MoveBy.h"
+#include "engine/core/Ref.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/input/TouchEvent.h"
@@ -107,17 +108,15 @@ TEST(NodeTest, DestroyedNodeTakesItsListenersAndActionsWithIt) {
 TEST(NodeTest, EnterAndExitReachTheWholeSubtree) {
     testsupport::HeadlessEngine engine;
     Scene* scene = coretest::runEmptyScene();
-    Node* branch = Node::create();
+    const Ref<Node> branch = Node::create();
     Node* leaf = Node::create();
     branch->addChild(leaf);
     EXPECT_FALSE(leaf->isRunning());
-    scene->addChild(branch);
+    scene->addChild(branch.get());
     EXPECT_TRUE(leaf->isRunning());
-    branch->retain();
     branch->removeFromParent();
     EXPECT_FALSE(leaf->isRunning());
     EXPECT_EQ(branch->getParent(), nullptr);
-    branch->release();
 }
 
 }  // namespace

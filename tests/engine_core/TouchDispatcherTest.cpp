@@ -6,6 +6,7 @@
 
 #include "CoreTestUtil.h"
 #include "engine/core/AutoreleasePool.h"
+#include "engine/core/Ref.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/input/TouchEvent.h"
@@ -72,17 +73,13 @@ TEST_F(TouchDispatcherTest, SwallowingClaimStopsTheTouchAndOnlyClaimersGetItsEnd
 }
 
 TEST_F(TouchDispatcherTest, ListenersOfNodesOutsideTheRunningSceneAreNotAsked) {
-    Node* detached = Node::create();
-    detached->retain();
-    dispatcher->addListenerWithSceneGraphPriority(listen("detached", false), detached);
-    Scene* other = Scene::create();
-    other->retain();
-    nodeWithListener(other, "other scene", 0, false);
+    const Ref<Node> detached = Node::create();
+    dispatcher->addListenerWithSceneGraphPriority(listen("detached", false), detached.get());
+    const Ref<Scene> other = Scene::create();
+    nodeWithListener(other.get(), "other scene", 0, false);
     nodeWithListener(scene, "in scene", 0, false);
     tap();
     EXPECT_EQ(asked, (std::vector<std::string>{"in scene", "in scene:ended"}));
-    other->release();
-    detached->release();
 }
 
 TEST_F(TouchDispatcherTest, RemovingListenersAndNodesDuringDispatchIsSafe) {

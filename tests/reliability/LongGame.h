@@ -169,8 +169,8 @@ private:
         if (!root) return nullptr;
         if (auto* b = dynamic_cast<engine::Button*>(root))
             if (b->getTitleText() == title) return b;
-        for (engine::Node* child : root->getChildren())
-            if (engine::Button* found = findButton(title, child)) return found;
+        for (const auto& child : root->getChildren())
+            if (engine::Button* found = findButton(title, child.get())) return found;
         return nullptr;
     }
 

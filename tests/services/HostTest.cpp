@@ -252,8 +252,8 @@ TEST(HostNotice, ALongPathBreaksAtSlashesOnly) {
     const engine::Node* notice = probe::overlayChild("host.notice");
     ASSERT_NE(notice, nullptr);
     const engine::Label* label = nullptr;
-    for (const engine::Node* child : notice->getChildren())
-        if (auto* l = dynamic_cast<const engine::Label*>(child)) label = l;
+    for (const auto& child : notice->getChildren())
+        if (auto* l = dynamic_cast<const engine::Label*>(child.get())) label = l;
     ASSERT_NE(label, nullptr);
     const std::vector<std::string> lines = label->getLines();
     ASSERT_GE(lines.size(), 4u) << "the path needs several lines here";

@@ -31,8 +31,8 @@ protected:
     }
 
     Node* image() const {
-        for (Node* child : button->getChildren())
-            if (child->getImageName() == "button.png") return child;
+        for (const auto& child : button->getChildren())
+            if (child->getImageName() == "button.png") return child.get();
         return nullptr;
     }
 

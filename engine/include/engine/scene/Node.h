@@ -4,6 +4,7 @@
 
 #include "engine/core/Geometry.h"
 #include "engine/core/Object.h"
+#include "engine/core/Ref.h"
 
 namespace engine {
 
@@ -14,7 +15,7 @@ class Renderer;
 // origin bottom-left, y up. A node's position is where its anchor point sits
 // in its parent's space.
 //
-// Children are retained by their parent; removing a child releases it. Among
+// Children are held by their parent; removing a child lets it go. Among
 // children, lower z is drawn first; equal z keeps the order of addition
 // (later above). Children with negative z are drawn below their parent.
 class Node : public Object {
@@ -34,7 +35,7 @@ public:
     Node* getParent() const { return m_parent; }
     // In drawing order once sorted (sorting happens lazily before drawing and
     // on every call here).
-    const std::vector<Node*>& getChildren() const;
+    const std::vector<Ref<Node>>& getChildren() const;
 
     // --- geometry
     void setPosition(const Vec2& p);
@@ -134,7 +135,7 @@ private:
     void sortChildren() const;
 
     Node* m_parent = nullptr;
-    mutable std::vector<Node*> m_children;
+    mutable std::vector<Ref<Node>> m_children;
     mutable bool m_childrenDirty = false;
     unsigned m_arrival = 0;
     unsigned m_nextArrival = 0;
