@@ -208,7 +208,7 @@ mergeInto(LibraryManager.library, {
   // 8 paste (text malloc'ed); 9 return, 10 backspace, 11 romaji switch.
   solochain_input_take__deps: ["malloc"],
   solochain_input_take: function (kind, x, y, text) {
-    const item = window.SolochainPage.input.shift();
+    const item = window.SolochainPage.takeInput();
     if (!item) return 0;
     const kinds = { began: 1, moved: 2, ended: 3, cancelled: 4, commit: 5, keys: 6, composition: 7, paste: 8 };
     const keys = { return: 9, backspace: 10, romaji: 11 };
@@ -227,20 +227,42 @@ mergeInto(LibraryManager.library, {
 
   // ---- the writable folder: an fsync returns once IndexedDB has the folder
 
+  // The path of an open file when it lies in the writable folder (/data),
+  // else null; undefined when fd is no open file.
+  $solochainStoredPath: function (fd) {
+    let path;
+    try {
+      path = SYSCALLS.getStreamFromFD(fd).path || "";
+    } catch (e) {
+      return undefined;
+    }
+    return /^\/data(\/|$)/.test(path) ? path : null;
+  },
+
   // Every durable write (a settings flush, a replaced file) ends in fsync of
   // the file and its folder. Under /data that writes what changed through
   // to IndexedDB and resumes when the transaction has completed; it fails
   // (EIO) when the browser gives no storage. Elsewhere there is nothing to do.
   fd_sync__sig: "ii",
+  fd_sync__deps: ["$solochainStoredPath"],
   fd_sync: function (fd) {
-    let path;
-    try {
-      path = SYSCALLS.getStreamFromFD(fd).path || "";
-    } catch (e) {
-      return 8; // EBADF
-    }
-    if (!/^\/data(\/|$)/.test(path)) return 0;
+    const path = solochainStoredPath(fd);
+    if (path === undefined) return 8; // EBADF
+    if (path === null) return 0;
     return Asyncify.handleSleep((wakeUp) => window.SolochainPage.folder.sweep().then((ok) => wakeUp(ok ? 0 : 29)));
+  },
+
+  // SQLite's syncs: the folder goes to IndexedDB at once, but SQLite does
+  // not wait for it (it is built to call fdatasync, and Asyncify leaves it
+  // out, see web/CMakeLists.txt). Its files then are stored a moment later,
+  // in a state SQLite can always recover from, as each store is of the
+  // whole folder at one instant between two of SQLite's steps.
+  __syscall_fdatasync__deps: ["$solochainStoredPath"],
+  __syscall_fdatasync: function (fd) {
+    const path = solochainStoredPath(fd);
+    if (path === undefined) return -8; // -EBADF
+    if (path !== null) window.SolochainPage.folder.sweep();
+    return 0;
   },
 
   // Real time passes while the page does its own work (answers arrive,

@@ -11,6 +11,7 @@
   const ASSETS_DIR = "/assets";
   const OUT_DIR = "/out";
   const DICTIONARY = "DB/dictionary_master.db";
+  const DICTIONARY_COPY = "dictionary_master.db";
   const SMALL_FILE = 1 << 20;
 
   const query = new URLSearchParams(location.search);
@@ -39,6 +40,7 @@
     config,
     scripted,
     timing: { firstTitleFrame: null, bytesBeforeTitle: null },
+    afterTitle: [], // work that waits until the title is on screen
   });
 
   function say(text) {
@@ -99,8 +101,12 @@
   // ---------------------------------------------------------------- input
 
   // Input waits here until the next frame starts: the engine only ever sees
-  // it between two steps, on its own thread of control.
+  // it between two steps, on its own thread of control. It also waits while
+  // a large file of the writable folder is still on its way from IndexedDB
+  // (the dictionary's copy, see begin): only input leads the game to it.
   const pending = (page.input = []);
+  page.filesOnTheirWay = 0;
+  page.takeInput = () => (page.filesOnTheirWay > 0 ? undefined : pending.shift());
 
   let activePointer = null;
   function pointer(phase) {
@@ -376,6 +382,9 @@
         tx.oncomplete = tx.onerror = tx.onabort = () => resolve();
       });
     },
+    // Large files are kept as Blobs (see write) and come back as Blobs, to
+    // be read when wanted; small ones (and those of earlier versions) as
+    // byte arrays.
     readAll() {
       if (!this.db) return Promise.resolve(new Map());
       return new Promise((resolve) => {
@@ -390,6 +399,9 @@
         };
         tx.oncomplete = () => resolve(files);
         tx.onerror = tx.onabort = () => resolve(new Map());
+      }).then((files) => {
+        for (const [path, value] of files) if (!(value instanceof Blob || value instanceof Uint8Array)) files.delete(path);
+        return files;
       });
     },
     write(changes) {
@@ -403,8 +415,11 @@
           return;
         }
         const store = tx.objectStore("files");
+        // A large file goes in as a Blob: IndexedDB keeps it beside the
+        // database and reads it back without decoding it on the page's
+        // thread (the dictionary's 24 MB took 45 ms as a byte array).
         for (const { path, bytes } of changes) {
-          if (bytes) store.put(bytes, path);
+          if (bytes) store.put(bytes.length > SMALL_FILE ? new Blob([bytes]) : bytes, path);
           else store.delete(path);
         }
         tx.oncomplete = () => resolve(true);
@@ -440,7 +455,15 @@
     },
     // Writes every file that changed since it was last written, and removes
     // the records of files that are gone; true once IndexedDB has it all.
-    async sweep() {
+    // One sweep at a time, each against what the last one wrote; the
+    // promise says whether IndexedDB has it all.
+    sweeping: Promise.resolve(),
+    sweep() {
+      // A sweep that fails (a file that cannot be read) stored nothing.
+      this.sweeping = this.sweeping.then(() => this.sweepNow()).catch(() => false);
+      return this.sweeping;
+    },
+    async sweepNow() {
       if (!this.db || !Module.FS) return false;
       const present = new Set();
       const changes = [];
@@ -497,9 +520,10 @@
 
   // ---------------------------------------------------------------- loading
 
-  async function fetchWithProgress(url, expectedSize, onProgress) {
+  async function fetchBytes(url, expectedSize, onProgress) {
     const response = await fetch(url);
     if (!response.ok) throw new Error(url + ": HTTP " + response.status);
+    if (!onProgress || !response.body) return new Uint8Array(await response.arrayBuffer());
     const reader = response.body.getReader();
     const chunks = [];
     let size = 0;
@@ -508,7 +532,7 @@
       if (done) break;
       chunks.push(value);
       size += value.length;
-      if (onProgress && expectedSize > 0) onProgress(Math.min(1, size / expectedSize));
+      if (expectedSize > 0) onProgress(Math.min(1, size / expectedSize));
     }
     const bytes = new Uint8Array(size);
     let at = 0;
@@ -519,13 +543,56 @@
     return bytes;
   }
 
-  // assets.pack: the game's resource files back to back, assets.json says
-  // where each one starts.
-  async function loadAssets(site) {
-    const bytes = await fetchWithProgress("assets.pack", site.pack.size, null);
-    const files = [];
-    for (const f of site.pack.files) files.push({ path: f.path, bytes: bytes.subarray(f.offset, f.offset + f.size) });
-    return files;
+  // The program's WebAssembly is fetched and compiled from the first
+  // moment, beside its JavaScript and the game's files.
+  function compileProgram(url) {
+    const whole = () =>
+      fetch(url, { credentials: "same-origin" })
+        .then((r) => {
+          if (!r.ok) throw new Error(url + ": HTTP " + r.status);
+          return r.arrayBuffer();
+        })
+        .then((bytes) => WebAssembly.compile(bytes));
+    if (!WebAssembly.compileStreaming) return whole();
+    // Streaming needs the server to say application/wasm; any other answer compiles whole.
+    return WebAssembly.compileStreaming(fetch(url, { credentials: "same-origin" })).catch(whole);
+  }
+
+  // The program (solochain.js and its WebAssembly) starts loading at once
+  // and compiles while the game's files come in.
+  function loadProgram() {
+    const compiled = compileProgram(program.replace(/\.js$/, ".wasm"));
+    return new Promise((resolve, reject) => {
+      window.Module = {
+        instantiateWasm(imports, receive) {
+          compiled
+            .then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
+            .catch((e) => reject(new Error("could not load the game's code (" + ((e && e.message) || e) + ")")));
+          return {};
+        },
+        canvas,
+        noInitialRun: true,
+        print: (t) => console.log(t),
+        printErr: (t) => console.warn(t),
+        onRuntimeInitialized() {
+          performance.mark("runtime ready");
+          resolve();
+        },
+      };
+      const script = document.createElement("script");
+      script.src = program;
+      script.onerror = () => reject(new Error("could not load " + program));
+      document.body.appendChild(script);
+    });
+  }
+
+  // assets.pack: the game's resource files back to back; site.json says
+  // where each one starts. Both are asked for at once.
+  async function loadAssets(sitePromise) {
+    const [bytes, site] = await Promise.all([fetchBytes("assets.pack"), sitePromise]);
+    performance.mark("assets.pack");
+    if (bytes.length !== site.pack.size) throw new Error("assets.pack does not match site.json");
+    return site.pack.files.map((f) => ({ path: f.path, bytes: bytes.subarray(f.offset, f.offset + f.size) }));
   }
 
   // The browser draws the labels with the game's own font.
@@ -535,11 +602,12 @@
     for (const f of files) {
       if (!/\.(ttf|otf)$/i.test(f.path)) continue;
       const family = "solochain-font-" + n++;
-      const face = new FontFace(family, f.bytes.slice().buffer);
+      const face = new FontFace(family, f.bytes);
       await face.load();
       document.fonts.add(face);
       families.set(ASSETS_DIR + "/" + f.path, family);
     }
+    performance.mark("fonts");
     return families;
   }
 
@@ -553,22 +621,37 @@
     return response.text();
   }
 
-  // The dictionary's working copy lives in the writable folder; only a
-  // browser that has none yet downloads the shipped database.
+  // The dictionary's working copy lives in the writable folder. A browser
+  // that has none yet (or one of another size than the shipped database)
+  // downloads the shipped database once, with a progress bar, and keeps it
+  // there as the working copy, so that later visits start from it. A script
+  // starts from an empty folder: the shipped database goes among the
+  // resources and the game makes its copy, as a headless run on the desktop.
+  // Resolves to { path, bytes } or null when nothing needs writing.
   async function loadDictionary(site, stored) {
-    const copy = stored.get("dictionary_master.db");
-    if (copy && copy.length === site.dictionary.size) return null;
+    const copy = stored.get(DICTIONARY_COPY);
+    const copySize = copy instanceof Blob ? copy.size : copy ? copy.length : -1;
+    if (!scripted && copySize === site.dictionary.size) return null;
     progress.hidden = false;
     say(config.lang === "en" ? "Loading the dictionary…" : "辞書を読み込んでいます…");
-    const bytes = await fetchWithProgress(DICTIONARY, site.dictionary.size, (f) => {
-      progressBar.style.width = (f * 100).toFixed(1) + "%";
-    });
-    progress.hidden = true;
-    say("");
-    return bytes;
+    try {
+      const bytes = await fetchBytes(DICTIONARY, site.dictionary.size, (f) => {
+        progressBar.style.width = (f * 100).toFixed(1) + "%";
+      });
+      performance.mark("dictionary");
+      return { path: scripted ? ASSETS_DIR + "/" + DICTIONARY : DATA_DIR + "/" + DICTIONARY_COPY, bytes };
+    } catch (e) {
+      // The game still starts; lookups then find nothing in the dictionary.
+      return null;
+    } finally {
+      progress.hidden = true;
+      say("");
+    }
   }
 
-  function writeFile(path, bytes) {
+  // A file handed over whole (own) is kept as it is, not copied: the
+  // resources and the dictionary, which nothing else holds.
+  function writeFile(path, bytes, own = false) {
     const FS = Module.FS;
     const parts = path.split("/").filter(Boolean);
     let dir = "";
@@ -580,7 +663,7 @@
         // there already
       }
     }
-    FS.writeFile(path, bytes);
+    FS.writeFile(path, bytes, { canOwn: own });
   }
 
   function commandLine(scriptText) {
@@ -592,8 +675,7 @@
       args.push("--headless", "--script", "/script.txt", "--out", OUT_DIR);
       if (config.seed !== null) args.push("--seed", config.seed);
     }
-    const [w, h] = layout.chooseBufferSize();
-    args.push("--size", w + "x" + h);
+    args.push("--size", canvas.width + "x" + canvas.height);
     return args;
   }
 
@@ -636,6 +718,14 @@
 
   page.titleShown = () => {
     if (page.timing.firstTitleFrame !== null) return;
+    performance.mark("title drawn");
+    // The service worker keeps the game for visits without a network; it
+    // is set up once the title is shown, so that its copies of the files
+    // do not compete with the first start.
+    if ("serviceWorker" in navigator && location.protocol !== "file:") {
+      navigator.serviceWorker.register("sw.js").catch(() => {});
+    }
+    for (const work of page.afterTitle.splice(0)) setTimeout(work, 0);
     requestAnimationFrame(() => {
       page.timing.firstTitleFrame = performance.now();
       page.timing.bytesBeforeTitle = performance
@@ -646,12 +736,18 @@
     });
   };
 
-  page.hideSplash = () => splash.classList.add("gone");
+  page.hideSplash = () => {
+    performance.mark("first frame");
+    splash.classList.add("gone");
+  };
 
   // One engine step per animation frame, with the real time since the last
-  // one; a step that waits for IndexedDB holds the next frame back.
-  // A step that waits for IndexedDB holds the next frame back; the browser
-  // tests ask for the scene only between two steps.
+  // one; a step that waits for IndexedDB holds the next frame back, and the
+  // browser tests ask for the scene only between two steps. The first step
+  // runs as soon as the game has started, not at the next animation frame:
+  // the splash it draws (the splash scene hands over to the title at once
+  // here, its sounds being only handed to the browser) is never on screen,
+  // as the title's frame is drawn before the browser shows the canvas.
   let stepping = Promise.resolve();
   page.runFrames = () => {
     let last = null;
@@ -664,7 +760,8 @@
         (e) => fail("the game stopped: " + ((e && e.message) || e)),
       );
     };
-    requestAnimationFrame(step);
+    // After main has returned (this is called from within it).
+    queueMicrotask(() => step(performance.now()));
     document.addEventListener("visibilitychange", () => {
       const shown = document.visibilityState === "visible" ? 1 : 0;
       stepping = stepping.then(() => Module.ccall("solochain_set_foreground", null, ["number"], [shown]));
@@ -675,77 +772,115 @@
     return JSON.parse(Module.ccall("solochain_scene_json", "string", [], []));
   };
 
+  // The canvas gets its pixels and its WebGL context at once, cleared to the
+  // splash's white under the splash: the browser sets its drawing up while
+  // the game's files load, instead of after the game's first frame (a
+  // fifth of the start-up). The game's drawing takes this context; the
+  // attributes are the ones it asks for (WebGraphicsDevice).
+  function prepareCanvas() {
+    const [w, h] = layout.chooseBufferSize();
+    canvas.width = w;
+    canvas.height = h;
+    const gl = canvas.getContext("webgl2", {
+      alpha: false,
+      depth: false,
+      stencil: false,
+      antialias: false,
+      premultipliedAlpha: false,
+      preserveDrawingBuffer: false,
+    });
+    if (!gl) return;
+    gl.clearColor(1, 1, 1, 1);
+    gl.clear(gl.COLOR_BUFFER_BIT);
+  }
+
   async function start() {
     layout.fit();
     window.addEventListener("resize", () => layout.fit());
-    if (!bare && "serviceWorker" in navigator && location.protocol !== "file:") {
-      navigator.serviceWorker.register("sw.js").catch(() => {});
-    }
-    let site = { pack: { size: 0, files: [] }, dictionary: { size: 0 } };
+    prepareCanvas();
+    const site = bare
+      ? Promise.resolve({ pack: { size: 0, files: [] }, dictionary: { size: 0 } })
+      : fetch("site.json", { cache: "no-cache" })
+          .then((r) => {
+            if (!r.ok) throw new Error("site.json: HTTP " + r.status);
+            return r.json();
+          })
+          .catch((e) => {
+            throw new Error("could not load the game (" + e.message + ")");
+          });
+    const assets = bare ? Promise.resolve([]) : loadAssets(site);
+    const stored = folder
+      .open()
+      .then(() => folder.clearForScript())
+      .then(() => folder.readAll())
+      .then((files) => (performance.mark("folder read"), files));
+    let loaded;
     try {
-      if (!bare) site = await (await fetch("site.json", { cache: "no-cache" })).json();
+      loaded = await Promise.all([
+        loadProgram(),
+        assets,
+        assets.then(loadFonts),
+        stored,
+        bare ? null : Promise.all([site, stored]).then(([s, f]) => loadDictionary(s, f)),
+        loadScript(),
+      ]);
     } catch (e) {
-      fail("could not load the game (" + e.message + ")");
+      fail(e.message);
       return;
     }
-    const [assets, scriptText, stored, families] = await Promise.all([
-      bare ? [] : loadAssets(site),
-      loadScript(),
-      folder.open().then(() => folder.clearForScript()).then(() => folder.readAll()),
-      null,
-    ]).catch((e) => {
-      fail(e.message);
-      return [null];
-    });
-    if (!assets) return;
-    page.fontFamilies = await loadFonts(assets);
-    void families;
-    let dictionary = null;
+    const [, files, families, storedFiles, dictionary, scriptText] = loaded;
+    page.fontFamilies = families;
     try {
-      if (!bare) dictionary = await loadDictionary(site, stored);
+      begin(files, storedFiles, dictionary, scriptText);
     } catch (e) {
-      // The game still starts; lookups then find nothing in the dictionary.
-      progress.hidden = true;
-      say("");
+      fail("the game could not start: " + ((e && e.message) || e));
     }
+  }
 
-    window.Module = {
-      canvas,
-      noInitialRun: true,
-      print: (t) => console.log(t),
-      printErr: (t) => console.warn(t),
-      onRuntimeInitialized() {
-        try {
-          begin();
-        } catch (e) {
-          fail("the game could not start: " + ((e && e.message) || e));
-        }
-      },
-    };
-    function begin() {
-        const FS = Module.FS;
-        for (const dir of [ASSETS_DIR, DATA_DIR, OUT_DIR]) FS.mkdir(dir);
-        for (const f of assets) writeFile(ASSETS_DIR + "/" + f.path, f.bytes);
-        if (dictionary) writeFile(ASSETS_DIR + "/" + DICTIONARY, dictionary);
-        for (const [path, bytes] of stored) {
-          writeFile(DATA_DIR + "/" + path, bytes);
-          folder.remember(path, FS.stat(DATA_DIR + "/" + path), bytes);
-        }
-        if (scriptText !== null) FS.writeFile("/script.txt", scriptText);
-        const [w, h] = layout.chooseBufferSize();
-        canvas.width = w;
-        canvas.height = h;
-        setInterval(() => folder.sweep(), 5000);
-        document.addEventListener("visibilitychange", () => {
-          if (document.visibilityState === "hidden") folder.sweep();
-        });
-        Module.callMain(commandLine(scriptText));
-        page.started = true;
+  // A large file of the writable folder (the dictionary's copy, 24 MB) is
+  // read from IndexedDB while the game starts; input waits until it is in
+  // place. One that cannot be read is dropped, so the next visit makes it again.
+  function keepLater(path, blob) {
+    page.filesOnTheirWay++;
+    blob
+      .arrayBuffer()
+      .then((buffer) => {
+        const full = DATA_DIR + "/" + path;
+        const bytes = new Uint8Array(buffer);
+        writeFile(full, bytes, true);
+        folder.remember(path, Module.FS.stat(full), bytes);
+        performance.mark("large file read");
+      })
+      .catch(() => folder.write([{ path, bytes: null }]))
+      .finally(() => page.filesOnTheirWay--);
+  }
+
+  function begin(files, stored, dictionary, scriptText) {
+    const FS = Module.FS;
+    for (const dir of [ASSETS_DIR, DATA_DIR, OUT_DIR]) FS.mkdir(dir);
+    for (const f of files) writeFile(ASSETS_DIR + "/" + f.path, f.bytes, true);
+    for (const [path, value] of stored) {
+      if (value instanceof Blob) {
+        keepLater(path, value);
+        continue;
+      }
+      // Only a small file's bytes are remembered (to compare with), so a large one can be owned;
+      // a large one kept as bytes by an earlier version is stored again, as a Blob.
+      writeFile(DATA_DIR + "/" + path, value, value.length > SMALL_FILE);
+      if (value.length <= SMALL_FILE) folder.remember(path, FS.stat(DATA_DIR + "/" + path), value);
     }
-    const script = document.createElement("script");
-    script.src = program;
-    script.onerror = () => fail("could not load " + program);
-    document.body.appendChild(script);
+    if (dictionary) writeFile(dictionary.path, dictionary.bytes, true);
+    if (scriptText !== null) FS.writeFile("/script.txt", scriptText);
+    // A downloaded working copy of the dictionary is kept once the title is up.
+    if (dictionary && !scripted) page.afterTitle.push(() => folder.sweep());
+    setInterval(() => folder.sweep(), 5000);
+    document.addEventListener("visibilitychange", () => {
+      if (document.visibilityState === "hidden") folder.sweep();
+    });
+    performance.mark("files written");
+    Module.callMain(commandLine(scriptText));
+    performance.mark("main returned");
+    page.started = true;
   }
 
   start();

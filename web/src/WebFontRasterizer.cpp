@@ -3,11 +3,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "PageBridge.h"
+#include "engine/files/Files.h"
 #include "engine/platform/FontFace.h"
 
 namespace {
@@ -80,10 +79,9 @@ std::unique_ptr<engine::FontFace> WebFontRasterizer::openFace(const std::string&
     if (fullPath.empty() || pixelSize <= 0) return nullptr;
     auto it = m_metrics.find(fullPath);
     if (it == m_metrics.end()) {
-        std::ifstream in(fullPath, std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // Read whole: a character at a time, the 1.5 MB font took longer than the title's first frame.
         FontMetrics metrics;
-        if (!metrics.read(bytes)) return nullptr;
+        if (!metrics.read(engine::Files::getInstance()->getDataFromFile(fullPath))) return nullptr;
         it = m_metrics.emplace(fullPath, metrics).first;
     }
     return std::make_unique<WebFontFace>(fullPath, pixelSize, outline < 0 ? 0 : outline, it->second);
