@@ -197,7 +197,6 @@ void PluginManager::unloadAll() {
 }
 
 void setPlaceholdersEnabled(bool enabled) { placeholders() = enabled; }
-bool placeholdersEnabled() { return placeholders(); }
 
 }  // namespace ads
 

@@ -66,8 +66,6 @@ std::string Files::fullPathForFilename(const std::string& name) const {
     return {};
 }
 
-bool Files::isFileExist(const std::string& path) const { return !fullPathForFilename(path).empty(); }
-
 std::string Files::getDataFromFile(const std::string& path) const {
     // Read where found, without looking first: the first regular file there
     // is is the one read, as fullPathForFilename would find it. Resources may

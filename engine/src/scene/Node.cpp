@@ -65,17 +65,6 @@ void Node::removeChildByTag(int tag, bool cleanupChild) {
     if (Node* child = getChildByTag(tag)) removeChild(child, cleanupChild);
 }
 
-void Node::removeAllChildren(bool cleanupChildren) {
-    std::vector<Ref<Node>> children;
-    children.swap(m_children);
-    for (const Ref<Node>& child : children) {
-        if (child->m_running) child->onExit();
-        if (cleanupChildren) child->cleanup();
-        child->m_parent = nullptr;
-        child->markTransformDirty();
-    }
-}
-
 void Node::removeFromParent(bool cleanupSelf) {
     if (m_parent) m_parent->removeChild(this, cleanupSelf);
 }
@@ -128,8 +117,6 @@ void Node::setScale(float sx, float sy) {
     m_scaleY = sy;
     markTransformDirty();
 }
-
-void Node::setScaleX(float s) { setScale(s, m_scaleY); }
 
 void Node::setScaleY(float s) { setScale(m_scaleX, s); }
 

@@ -101,18 +101,8 @@ void Label::setFontSize(float size) {
     relayout();
 }
 
-void Label::setBoxSize(float width, float height) {
-    m_box = Size(width, height);
-    relayout();
-}
-
 void Label::setHorizontalAlignment(TextHAlignment a) {
     m_hAlign = a;
-    m_cacheDirty = true;
-}
-
-void Label::setVerticalAlignment(TextVAlignment a) {
-    m_vAlign = a;
     m_cacheDirty = true;
 }
 

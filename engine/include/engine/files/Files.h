@@ -19,7 +19,6 @@ public:
         : m_folderName(std::move(folderName)), m_storage(storage) {}
 
     void setResourceRoot(const std::string& dir);
-    const std::string& getResourceRoot() const { return m_root; }
     void addSearchPath(const std::string& path, bool front = false);
     void setSearchPaths(const std::vector<std::string>& paths);
     const std::vector<std::string>& getSearchPaths() const { return m_searchPaths; }
@@ -27,7 +26,6 @@ public:
     // Full path of the first match, or "" when nowhere found. An absolute
     // name is returned as is when the file exists.
     std::string fullPathForFilename(const std::string& name) const;
-    bool isFileExist(const std::string& path) const;
     // Whole file as bytes; empty when missing or unreadable.
     std::string getDataFromFile(const std::string& path) const;
     // Replaces the file with all bytes at once (see safefiles::replaceFile);

@@ -67,7 +67,6 @@ public:
         WhenAsked,
     };
     void setDrawPolicy(DrawPolicy policy) { m_drawPolicy = policy; }
-    DrawPolicy getDrawPolicy() const { return m_drawPolicy; }
     // The next frame is drawn whatever the policy (a window uncovered).
     void requestDraw() { m_drawRequested = true; }
     // What is shown may have changed outside the frame loop's own steps

@@ -29,7 +29,6 @@ public:
     // cleanup stops the child's actions (and its children's) before release.
     virtual void removeChild(Node* child, bool cleanup = true);
     void removeChildByTag(int tag, bool cleanup = true);
-    void removeAllChildren(bool cleanup = true);
     void removeFromParent(bool cleanup = true);
     Node* getChildByTag(int tag) const;
     Node* getParent() const { return m_parent; }
@@ -49,17 +48,14 @@ public:
     const Size& getContentSize() const { return m_contentSize; }
     void setScale(float s);
     void setScale(float sx, float sy);
-    void setScaleX(float s);
     void setScaleY(float s);
     float getScaleX() const { return m_scaleX; }
     float getScaleY() const { return m_scaleY; }
     // Degrees, clockwise on screen.
     void setRotation(float degrees);
-    float getRotation() const { return m_rotation; }
 
     void setLocalZOrder(int z);
     int getLocalZOrder() const { return m_z; }
-    void setTag(int tag) { m_tag = tag; }
     int getTag() const { return m_tag; }
     void setName(const std::string& name) { m_name = name; }
     const std::string& getName() const { return m_name; }

@@ -34,14 +34,8 @@ public:
     // Outline of `size` pixels around each glyph, drawn under the text.
     void setOutline(const Color4& color, int size);
     void setFontSize(float size);
-    float getFontSize() const { return m_fontSize; }
-    const std::string& getFontFile() const { return m_font; }
-    void setBoxSize(float width, float height);
     Size getBoxSize() const { return m_box; }
     void setHorizontalAlignment(TextHAlignment a);
-    void setVerticalAlignment(TextVAlignment a);
-    TextHAlignment getHorizontalAlignment() const { return m_hAlign; }
-    TextVAlignment getVerticalAlignment() const { return m_vAlign; }
     // For text without a box: a line wider than width is drawn smaller, down
     // to smallestFontSize, and what is still too wide is cut with an ellipsis.
     // Width 0 lets the text take its own width again.
