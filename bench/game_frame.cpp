@@ -40,7 +40,7 @@ public:
         files->setSearchPaths({});
         for (const char* folder : {"Font", "Title", "Main", "Result", "System", "DB", "SE", "Text/en.lproj"})
             files->addSearchPath(folder);
-        files->setWritablePath(m_data.string());
+        files->setWritableFolder(m_data.string());
         Director* director = Director::getInstance();
         m_screen.context().adoptApplication(std::make_unique<GameApplication>());
         SpriteFrameCache::getInstance()->loadSheet("texture_system.plist", "texture_system.png");

@@ -101,7 +101,7 @@ bool TitleScene::init() {
     if (!initWithColor(Color4(255, 255, 255, 255))) return false;
     GoogleAnalytics::sendScreen(TITLE);
 
-    const Size win = Director::getInstance()->getWinSize();
+    const Size win = Director::getInstance()->getSceneSize();
     const float W = win.width, H = win.height;
     const float s = GameApplication::getInstance()->getScaleDisplay();
 

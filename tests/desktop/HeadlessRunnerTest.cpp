@@ -103,7 +103,7 @@ void smallScene() {
         status->setString("tapped " + std::to_string(std::lround(t->getLocation().x)) + "," +
                           std::to_string(std::lround(t->getLocation().y)));
     };
-    Director::getInstance()->getTouchDispatcher()->addListenerWithSceneGraphPriority(l, status);
+    Director::getInstance()->getTouchDispatcher()->addListenerForNode(l, status);
     Director::getInstance()->runWithScene(scene);
 }
 

@@ -93,7 +93,7 @@ TEST(NodeTest, DestroyedNodeTakesItsListenersAndActionsWithIt) {
     scene->addChild(n);
     auto listener = TouchListener::create();
     listener->onBegan = [](Touch*, TouchEvent*) { return true; };
-    Director::getInstance()->getTouchDispatcher()->addListenerWithSceneGraphPriority(listener, n);
+    Director::getInstance()->getTouchDispatcher()->addListenerForNode(listener, n);
     n->runAction(MoveBy::create(5, Vec2(1, 1)));
     step(0.1f);
 

@@ -80,7 +80,7 @@ protected:
             files->addSearchPath(folder);
         engine::SpriteFrameCache::getInstance()->loadSheet("texture_system.plist",
                                                                          "texture_system.png");
-        writeDictionary(files->getWritablePath() + "dictionary_master.db");
+        writeDictionary(files->getWritableFolder() + "dictionary_master.db");
     }
 
     void enableDrawing() { engine::Director::getInstance()->setRenderer(engine.renderer()); }

@@ -243,7 +243,7 @@ TEST(HostNotice, ALongPathBreaksAtSlashesOnly) {
     for (const char* name : {"a-rather-long-folder-name", "another-long-one", "and-a-third-folder", "x"})
         deep /= name;
     fs::create_directories(deep);
-    engine::Files::getInstance()->setWritablePath(deep.string());
+    engine::Files::getInstance()->setWritableFolder(deep.string());
     host::DesktopHost desktop(testConfig());
     const fs::path picture = engine.dataDir() / "p.png";
     std::ofstream(picture, std::ios::binary) << "PNG";

@@ -64,7 +64,7 @@ public:
             ++touches;
             return true;
         };
-        engine::Director::getInstance()->getTouchDispatcher()->addListenerWithSceneGraphPriority(listener, layer);
+        engine::Director::getInstance()->getTouchDispatcher()->addListenerForNode(listener, layer);
         engine::Director::getInstance()->runWithScene(scene);
     }
     int touches = 0;

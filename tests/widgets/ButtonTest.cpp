@@ -26,7 +26,7 @@ protected:
         // Behind everything: counts the touches that no one swallowed.
         auto behind = TouchListener::create();
         behind->onBegan = [this](Touch*, TouchEvent*) { ++reachedBehind; return false; };
-        touches()->addListenerWithFixedPriority(behind, 1);
+        touches()->addListenerAtPriority(behind, 1);
         engine.frame();
     }
 

@@ -29,12 +29,12 @@ TouchDispatcher::~TouchDispatcher() {
     m_claims.clear();
 }
 
-void TouchDispatcher::addListenerWithSceneGraphPriority(std::shared_ptr<TouchListener> listener, Node* node) {
+void TouchDispatcher::addListenerForNode(std::shared_ptr<TouchListener> listener, Node* node) {
     if (!listener || !node || hasListener(listener)) return;
     m_registrations.push_back({std::move(listener), node, 0, false});
 }
 
-void TouchDispatcher::addListenerWithFixedPriority(std::shared_ptr<TouchListener> listener, int priority) {
+void TouchDispatcher::addListenerAtPriority(std::shared_ptr<TouchListener> listener, int priority) {
     if (!listener || hasListener(listener)) return;
     m_registrations.push_back({std::move(listener), nullptr, priority, false});
 }

@@ -117,7 +117,7 @@ void HttpClient::setTimeoutForRead(int seconds) { m_readTimeout = seconds > 0 ? 
 void HttpClient::setMaxBodySize(std::size_t bytes) { m_maxBody = bytes; }
 
 void HttpClient::enableCookies(const std::string& cookieFile) {
-    m_cookieFile = cookieFile.empty() ? Files::getInstance()->getWritablePath() + "cookies.txt" : cookieFile;
+    m_cookieFile = cookieFile.empty() ? Files::getInstance()->getWritableFolder() + "cookies.txt" : cookieFile;
 }
 
 std::string HttpClient::escape(const std::string& bytes) {

@@ -66,7 +66,7 @@ void Director::releaseScenes() {
 
 void Director::setView(View* view) { m_view = view; }
 
-Size Director::getWinSize() const { return m_view ? m_view->getFrameSize() : Size(); }
+Size Director::getSceneSize() const { return m_view ? m_view->getFrameSize() : Size(); }
 
 void Director::runWithScene(Scene* scene) {
     if (!scene) return;

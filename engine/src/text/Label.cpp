@@ -52,7 +52,7 @@ int widestLine(FontFace& face, const std::vector<std::string>& lines) {
 }
 
 std::string fontPathOf(const std::string& fontFile) {
-    return fontFile.empty() ? std::string() : Files::getInstance()->fullPathForFilename(fontFile);
+    return fontFile.empty() ? std::string() : Files::getInstance()->findFile(fontFile);
 }
 
 int pixelsOf(float fontSize) { return static_cast<int>(std::lround(fontSize)); }

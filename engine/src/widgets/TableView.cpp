@@ -220,7 +220,7 @@ void TableView::onEnter() {
     m_listener->onCancelled = [this](Touch* touch, TouchEvent*) {
         if (touch->getId() == m_touchId) endTouch(false, touch->getLocation());
     };
-    Director::getInstance()->getTouchDispatcher()->addListenerWithSceneGraphPriority(m_listener, this);
+    Director::getInstance()->getTouchDispatcher()->addListenerForNode(m_listener, this);
 }
 
 void TableView::onExit() {

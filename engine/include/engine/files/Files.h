@@ -25,7 +25,7 @@ public:
 
     // Full path of the first match, or "" when nowhere found. An absolute
     // name is returned as is when the file exists.
-    std::string fullPathForFilename(const std::string& name) const;
+    std::string findFile(const std::string& name) const;
     // Whole file as bytes; empty when missing or unreadable.
     std::string getDataFromFile(const std::string& path) const;
     // Replaces the file with all bytes at once (see safefiles::replaceFile);
@@ -35,8 +35,8 @@ public:
     // Ends with '/'. Created on first use. By default the platform's folder
     // of the name given at construction (the desktop's: under
     // $XDG_DATA_HOME, else ~/.local/share).
-    std::string getWritablePath() const;
-    void setWritablePath(const std::string& dir);
+    std::string getWritableFolder() const;
+    void setWritableFolder(const std::string& dir);
 
 private:
     // The places name may be, in the order they are looked at.

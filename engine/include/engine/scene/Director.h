@@ -32,7 +32,7 @@ public:
     void setView(View* view);  // not owned
     View* getView() const { return m_view; }
     // The view's frame size; the window size in scene units.
-    Size getWinSize() const;
+    Size getSceneSize() const;
 
     // The factor between a bitmap's pixels and scene units: a texture of w
     // pixels is w / factor units wide.
