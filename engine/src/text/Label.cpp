@@ -112,8 +112,8 @@ void Label::setFitWidth(float width, float smallestFontSize) {
     relayout();
 }
 
-void Label::prepareFont(const std::string& fontFile, float fontSize) {
-    EngineContext::current().fonts().prepare(fontPathOf(fontFile), pixelsOf(fontSize), 0);
+void Label::prepareFont(const std::string& fontFile, float fontSize, const std::string& sampleText) {
+    EngineContext::current().fonts().prepare(fontPathOf(fontFile), pixelsOf(fontSize), 0, sampleText);
 }
 
 void Label::relayout() {

@@ -22,8 +22,9 @@ public:
                          const Size& box = Size(0, 0), TextHAlignment hAlign = TextHAlignment::Left,
                          TextVAlignment vAlign = TextVAlignment::Top);
     // Starts opening, in the background, the font a label of fontFile at
-    // fontSize draws with, for a scene about to be made (FontCache::prepare).
-    static void prepareFont(const std::string& fontFile, float fontSize);
+    // fontSize draws with, for a scene about to be made, and sets it up for
+    // text like sampleText (FontCache::prepare).
+    static void prepareFont(const std::string& fontFile, float fontSize, const std::string& sampleText = {});
     ~Label() override;
 
     void setString(const std::string& text);
