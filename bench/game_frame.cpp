@@ -56,14 +56,14 @@ public:
             accept();
         }
         // Let the last slide-ins and marks run out.
-        for (int i = 0; i < 120; ++i) director->mainLoop(1.0f / 60);
+        for (int i = 0; i < 120; ++i) director->runFrame(1.0f / 60);
     }
     ~Game() {
         std::error_code ec;
         std::filesystem::remove_all(m_data, ec);
     }
     void accept() { m_scene->judge(true, "しりとり", "りり", true); }
-    void frame() { Director::getInstance()->mainLoop(1.0f / 60); }
+    void frame() { Director::getInstance()->runFrame(1.0f / 60); }
 
 private:
     bench::Screen m_screen;

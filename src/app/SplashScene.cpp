@@ -37,7 +37,7 @@ void finishLoading() {
 void preloadEffects() {
     auto* audio = engine::Audio::getInstance();
     for (const char* file : kPreloadedEffects) audio->preloadEffect(file);
-    engine::Director::getInstance()->getScheduler()->performInMainThread(finishLoading);
+    engine::Director::getInstance()->getScheduler()->queueOnMainThread(finishLoading);
 }
 
 }  // namespace

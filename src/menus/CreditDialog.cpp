@@ -33,7 +33,7 @@ Label* makeCredit(const char* key, float fontSize) {
 // While the box is still at scale 0 a label has no area on screen; its
 // degenerate transform would map every touch onto the label's origin.
 bool hasArea(const Node* node) {
-    const Transform t = node->getNodeToWorldTransform();
+    const Transform t = node->toWorldTransform();
     return t.a * t.d - t.b * t.c != 0.0f;
 }
 

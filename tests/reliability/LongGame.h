@@ -185,7 +185,7 @@ private:
     }
 
     void frames(int n) {
-        for (int i = 0; i < n; ++i) engine::Director::getInstance()->mainLoop(1.0f / 60.0f);
+        for (int i = 0; i < n; ++i) engine::Director::getInstance()->runFrame(1.0f / 60.0f);
     }
 
     testsupport::HeadlessEngine m_engine;

@@ -24,7 +24,7 @@ void captureScreen(std::function<void(bool succeeded, const std::string& fullPat
         if (!callback) return;
         // The caller hears of it on the main thread's next turn, never from
         // inside the drawing.
-        director->getScheduler()->performInMainThread([callback, ok, path] { callback(ok, path); });
+        director->getScheduler()->queueOnMainThread([callback, ok, path] { callback(ok, path); });
     });
 }
 

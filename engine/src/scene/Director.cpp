@@ -107,7 +107,7 @@ Node* Director::getOverlay() {
     return m_overlay.get();
 }
 
-void Director::mainLoop(float dt) {
+void Director::runFrame(float dt) {
     if (!m_frameLoopRunning) return;
     const bool sceneChanged = static_cast<bool>(m_next);
     applySceneChange();

@@ -142,7 +142,7 @@ void Node::noteChange() const {
     if (m_running) Director::getInstance()->noteChange();
 }
 
-const Transform& Node::getNodeToParentTransform() const {
+const Transform& Node::toParentTransform() const {
     if (m_transformDirty) {
         Transform t = Transform::translation(m_position.x, m_position.y);
         if (m_rotation != 0) t = t * Transform::rotation(m_rotation);
@@ -155,19 +155,19 @@ const Transform& Node::getNodeToParentTransform() const {
     return m_toParent;
 }
 
-Transform Node::getNodeToWorldTransform() const {
-    Transform t = getNodeToParentTransform();
-    for (const Node* p = m_parent; p; p = p->m_parent) t = p->getNodeToParentTransform() * t;
+Transform Node::toWorldTransform() const {
+    Transform t = toParentTransform();
+    for (const Node* p = m_parent; p; p = p->m_parent) t = p->toParentTransform() * t;
     return t;
 }
 
-Transform Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().inverted(); }
+Transform Node::fromWorldTransform() const { return toWorldTransform().inverted(); }
 
-Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const { return getWorldToNodeTransform().apply(worldPoint); }
+Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const { return fromWorldTransform().apply(worldPoint); }
 
-Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }
+Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const { return toWorldTransform().apply(nodePoint); }
 
-Rect Node::getBoundingBox() const { return boundsOf(getNodeToParentTransform(), m_contentSize); }
+Rect Node::getBoundingBox() const { return boundsOf(toParentTransform(), m_contentSize); }
 
 // --- actions
 
@@ -215,7 +215,7 @@ void Node::cleanup() {
 
 void Node::visit(Renderer& renderer, const Transform& parentToWorld) {
     if (!m_visible) return;
-    const Transform toWorld = parentToWorld * getNodeToParentTransform();
+    const Transform toWorld = parentToWorld * toParentTransform();
     sortChildren();
     size_t i = 0;
     for (; i < m_children.size() && m_children[i]->m_z < 0; ++i) m_children[i]->visit(renderer, toWorld);

@@ -237,7 +237,7 @@ void TableView::onExit() {
 
 void TableView::visit(Renderer& renderer, const Transform& parentToWorld) {
     if (!isVisible()) return;
-    renderer.pushClip((parentToWorld * getNodeToParentTransform()).applyToRect(Rect(Vec2(), m_viewSize)));
+    renderer.pushClip((parentToWorld * toParentTransform()).applyToRect(Rect(Vec2(), m_viewSize)));
     Node::visit(renderer, parentToWorld);
     renderer.popClip();
 }

@@ -18,7 +18,7 @@ class TouchDispatcher;
 class View;
 
 // Runs one scene at a time and the frame loop. The desktop program (window
-// or headless runner) calls mainLoop(dt) once per frame; time is a
+// or headless runner) calls runFrame(dt) once per frame; time is a
 // parameter, so tests step the clock exactly. The engine context owns it.
 class Director {
 public:
@@ -55,7 +55,7 @@ public:
     void startFrameLoop() { m_frameLoopRunning = true; }
     bool isFrameLoopRunning() const { return m_frameLoopRunning; }
 
-    // Which frames mainLoop draws. State advances every frame whatever the
+    // Which frames runFrame draws. State advances every frame whatever the
     // policy; only the pixels of a frame that is not drawn are skipped.
     enum class DrawPolicy {
         EveryFrame,
@@ -78,8 +78,8 @@ public:
     // One frame: pending scene change, main-thread queue, timers and
     // actions, drawing (when a renderer is set and the policy asks for it),
     // after-draw callbacks, autorelease drain.
-    void mainLoop(float dt);
-    // Virtual time in seconds since start, advanced by mainLoop.
+    void runFrame(float dt);
+    // Virtual time in seconds since start, advanced by runFrame.
     double getTotalTime() const { return m_time; }
     unsigned long getFrameCount() const { return m_frames; }
 

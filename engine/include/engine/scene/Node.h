@@ -79,9 +79,9 @@ public:
 
     // Transforms, cached until position, anchor, size, scale, rotation or an
     // ancestor changes.
-    const Transform& getNodeToParentTransform() const;
-    Transform getNodeToWorldTransform() const;
-    Transform getWorldToNodeTransform() const;
+    const Transform& toParentTransform() const;
+    Transform toWorldTransform() const;
+    Transform fromWorldTransform() const;
     Vec2 convertToNodeSpace(const Vec2& worldPoint) const;
     Vec2 convertToWorldSpace(const Vec2& nodePoint) const;
     // The node's content rectangle (0,0)-(contentSize) in its parent's space,
