@@ -75,8 +75,8 @@ void BM_EngineFrame(benchmark::State& state) {
         scene->addChild(l);
     }
     director->runWithScene(scene);
-    director->mainLoop(1.0f / 60);  // labels render their textures once
-    for (auto _ : state) director->mainLoop(1.0f / 60);
+    director->runFrame(1.0f / 60);  // labels render their textures once
+    for (auto _ : state) director->runFrame(1.0f / 60);
 }
 BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMicrosecond);
 

@@ -40,7 +40,7 @@ public:
         files->setSearchPaths({});
         for (const char* folder : {"Font", "Title", "Main", "Result", "System", "DB", "SE", "Text/en.lproj"})
             files->addSearchPath(folder);
-        files->setWritablePath(m_data.string());
+        files->setWritableFolder(m_data.string());
         Director* director = Director::getInstance();
         m_screen.context().adoptApplication(std::make_unique<GameApplication>());
         SpriteFrameCache::getInstance()->loadSheet("texture_system.plist", "texture_system.png");
@@ -48,7 +48,7 @@ public:
 
         Scene* scene = MainScene::createScene();
         director->runWithScene(scene);
-        m_scene = static_cast<MainScene*>(scene->getChildren().front());
+        m_scene = static_cast<MainScene*>(scene->getChildren().front().get());
         // As the add-word button does before every turn, take the last mark
         // away, so marks do not pile up without frames in between.
         for (long i = 0; i < words; ++i) {
@@ -56,14 +56,14 @@ public:
             accept();
         }
         // Let the last slide-ins and marks run out.
-        for (int i = 0; i < 120; ++i) director->mainLoop(1.0f / 60);
+        for (int i = 0; i < 120; ++i) director->runFrame(1.0f / 60);
     }
     ~Game() {
         std::error_code ec;
         std::filesystem::remove_all(m_data, ec);
     }
     void accept() { m_scene->judge(true, "しりとり", "りり", true); }
-    void frame() { Director::getInstance()->mainLoop(1.0f / 60); }
+    void frame() { Director::getInstance()->runFrame(1.0f / 60); }
 
 private:
     bench::Screen m_screen;

@@ -55,7 +55,7 @@ void scrollList(benchmark::State& state) {
     scene->addChild(table);
     director->runWithScene(scene);
     table->reloadData();
-    director->mainLoop(1.0f / 60);
+    director->runFrame(1.0f / 60);
 
     const float lo = table->minContentOffset().y, range = table->maxContentOffset().y - lo;
     long frame = 0;
@@ -64,7 +64,7 @@ void scrollList(benchmark::State& state) {
             // Down the list at a steady pace, starting over at the end.
             const float along = range > 0 ? std::fmod(static_cast<float>(frame) * kScrollPerFrame, range) : 0;
             table->setContentOffset(Vec2(0, lo + along));
-            director->mainLoop(1.0f / 60);
+            director->runFrame(1.0f / 60);
         }
     }
     state.counters["per_frame"] =

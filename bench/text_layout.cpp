@@ -5,6 +5,7 @@
 #include <string>
 
 #include "BenchSupport.h"
+#include "engine/core/Ref.h"
 #include "engine/text/Label.h"
 
 namespace {
@@ -21,15 +22,13 @@ std::string repeated(const std::string& piece, long characters, int bytesPerChar
 // Sets the text anew each time (two texts in turn, so that each set lays out).
 void layOut(benchmark::State& state, const std::string& a, const std::string& b) {
     bench::Screen screen;
-    engine::Label* label = engine::Label::create("", kFont, 32, engine::Size(kBoxWidth, 0));
-    label->retain();
+    const engine::Ref<engine::Label> label = engine::Label::create("", kFont, 32, engine::Size(kBoxWidth, 0));
     bool flip = false;
     for (auto _ : state) {
         label->setString((flip = !flip) ? a : b);
         benchmark::DoNotOptimize(label->getLines().size());
     }
     state.counters["lines"] = static_cast<double>(label->getLines().size());
-    label->release();
 }
 
 void latinWord(benchmark::State& state) {

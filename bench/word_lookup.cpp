@@ -31,7 +31,7 @@ fs::path prepareFolders() {
         auto* files = engine::Files::getInstance();
         files->setResourceRoot(std::string(SOLOCHAIN_BINARY_DIR) + "/assets");
         files->setSearchPaths({"DB"});
-        files->setWritablePath(d.string());
+        files->setWritableFolder(d.string());
         return d;
     }();
     return dir;

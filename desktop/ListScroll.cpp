@@ -17,7 +17,7 @@ engine::TableView* listOf(engine::Node* node) {
 }
 
 engine::Rect worldRect(const engine::Node* node) {
-    return node->getNodeToWorldTransform().applyToRect(engine::Rect(engine::Vec2(), node->getContentSize()));
+    return node->toWorldTransform().applyToRect(engine::Rect(engine::Vec2(), node->getContentSize()));
 }
 
 }  // namespace

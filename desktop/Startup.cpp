@@ -43,7 +43,7 @@ std::string defaultAssetsDir() {
 void prepareEngine(const Options& o) {
     engine::Files* files = engine::Files::getInstance();
     files->setResourceRoot(o.assetsDir.empty() ? defaultAssetsDir() : o.assetsDir);
-    if (!o.dataDir.empty()) files->setWritablePath(o.dataDir);
+    if (!o.dataDir.empty()) files->setWritableFolder(o.dataDir);
     if (!o.lang.empty()) engine::Device::setLanguage(engine::Device::languageFromCode(o.lang));
     engine::Log::setVerbose(o.verbose);
     engine::ads::setPlaceholdersEnabled(o.showAds);

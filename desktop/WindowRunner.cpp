@@ -291,7 +291,7 @@ int WindowRunner::run(const std::function<void()>& start) {
         last = now;
         // A stall (a dragged window, a debugger) must not jump the game ahead.
         dt = std::min(dt, 0.25);
-        director->mainLoop(static_cast<float>(dt));
+        director->runFrame(static_cast<float>(dt));
         // With vsync the present above already waited; without it, keep to the display's rate.
         const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / ticks;
         if (spent < frameTime) SDL_Delay(static_cast<Uint32>((frameTime - spent) * 1000));

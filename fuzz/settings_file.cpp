@@ -45,7 +45,7 @@ engine::Settings* reload() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::engineContext();
-    engine::Files::getInstance()->setWritablePath(fuzz::scratchDirectory());
+    engine::Files::getInstance()->setWritableFolder(fuzz::scratchDirectory());
     // Settings values reach the event log as they are: every line must stay
     // one JSON object that a reader takes, whatever the bytes.
     engine::EventLog::setSink([](const std::string& type, const engine::EventLog::Fields& fields, double time) {

@@ -53,7 +53,7 @@ public:
           m_context(std::make_unique<engine::EngineContext>(GameApplication::engineConfig(), engine::sdl::desktopPlatform(false))) {
         auto* files = engine::Files::getInstance();
         files->setResourceRoot(assetsDir.empty() ? std::string(SOLOCHAIN_BINARY_DIR) + "/assets" : assetsDir);
-        files->setWritablePath(m_dataDir.string());
+        files->setWritableFolder(m_dataDir.string());
         auto* director = engine::Director::getInstance();
         director->setView(&m_view);
         director->setRenderer(m_renderer.get());

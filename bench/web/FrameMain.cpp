@@ -97,12 +97,12 @@ int main(int argc, char** argv) {
     engine::Settings::getInstance()->setBool("USER_DEFAULT_IS_FIRST_GAME", true);
     engine::Scene* scene = MainScene::createScene();
     director->runWithScene(scene);
-    auto* game = static_cast<MainScene*>(scene->getChildren().front());
+    auto* game = static_cast<MainScene*>(scene->getChildren().front().get());
     for (int i = 0; i < 10; ++i) {
         game->removeChildByTag(200);
         game->judge(true, "しりとり", "りり", true);
     }
-    for (int i = 0; i < 120; ++i) director->mainLoop(kFrame);
+    for (int i = 0; i < 120; ++i) director->runFrame(kFrame);
 
     // WebGL queues the drawing for the browser's GPU process, and its
     // glFinish does not wait for it: a one-pixel read-back does.
@@ -111,18 +111,18 @@ int main(int argc, char** argv) {
         glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
     };
     const double finished = timeFrames([&] {
-        director->mainLoop(kFrame);
+        director->runFrame(kFrame);
         drawingDone();
     });
     // Frames back to back, the queue kept full: what the page's thread
     // spends on a frame once the GPU process sets the pace.
-    for (int i = 0; i < 600; ++i) director->mainLoop(kFrame);
-    const double submitted = timeFrames([&] { director->mainLoop(kFrame); });
+    for (int i = 0; i < 600; ++i) director->runFrame(kFrame);
+    const double submitted = timeFrames([&] { director->runFrame(kFrame); });
     drawingDone();
     char title[64];
     std::snprintf(title, sizeof title, "frame %.3f ms %.3f ms", finished, submitted);
     // The last frame stays on screen, to be looked at.
-    director->mainLoop(kFrame);
+    director->runFrame(kFrame);
     solochain_page_ready();
     report(title);
     return 0;

@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kShownScores = 10;
 
-std::string writable(const char* name) { return engine::Files::getInstance()->getWritablePath() + name; }
+std::string writable(const char* name) { return engine::Files::getInstance()->getWritableFolder() + name; }
 
 }  // namespace
 

@@ -12,7 +12,7 @@ OverlayStyle::OverlayStyle(engine::Size designSize, std::string font, std::strin
       m_buttonImage(std::move(buttonImage)) {}
 
 float OverlayStyle::scale() const {
-    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    const engine::Size win = engine::Director::getInstance()->getSceneSize();
     if (m_designSize.width <= 0 || m_designSize.height <= 0 || win.width <= 0 || win.height <= 0) return 1.0f;
     return std::min(win.width / m_designSize.width, win.height / m_designSize.height);
 }

@@ -47,7 +47,7 @@ const Leaderboard::Achievement* findReached(const std::vector<Leaderboard::Achie
 void showRankingOverlay(const OverlayStyle& style, const HostTexts& texts, const std::vector<Leaderboard::Entry>& scores,
                         const std::vector<Leaderboard::Achievement>& reached) {
     const float s = style.scale();
-    const Size win = engine::Director::getInstance()->getWinSize();
+    const Size win = engine::Director::getInstance()->getSceneSize();
     const size_t scoreRows = scores.empty() ? 1 : scores.size();
     const float height = kPadding + kTitleHeight + kScoreRow * static_cast<float>(scoreRows) + kGap + kHeadingHeight +
                          kAchievementRow * static_cast<float>(texts.achievements.size()) + kGap + kButtonHeight +

@@ -35,7 +35,7 @@ float textWidth(const OverlayStyle& style, const std::string& text, float size) 
 
 void showShareNotice(const OverlayStyle& style, const std::vector<std::string>& lines, int pathLine) {
     const float s = style.scale();
-    const Size win = engine::Director::getInstance()->getWinSize();
+    const Size win = engine::Director::getInstance()->getSceneSize();
     const float maxWidth = win.width - 2 * kMargin * s;
     float size = kFontSize * s;
 

@@ -30,7 +30,7 @@ std::shared_ptr<TouchListener> makeSwallowingListener() {
 
 std::shared_ptr<TouchListener> addSwallowingListener(Node* owner) {
     std::shared_ptr<TouchListener> listener = makeSwallowingListener();
-    Director::getInstance()->getTouchDispatcher()->addListenerWithSceneGraphPriority(listener, owner);
+    Director::getInstance()->getTouchDispatcher()->addListenerForNode(listener, owner);
     return listener;
 }
 

@@ -88,11 +88,11 @@ bool GameApplication::launch() {
     // Last, so the strings file is found in the chosen language's folder.
     files->addSearchPath(isJapanese ? "Text/ja.lproj" : "Text/en.lproj");
 
-    // The title's fonts open in the background while the splash shows.
-    TitleScene::prepareFonts();
-    engine::SpriteFrameCache::getInstance()->loadSheet(kSheetPlist, kSheetTexture);
-
+    // The title's fonts and images get ready in the background while the
+    // splash shows; the sheet is not drawn before the game.
+    TitleScene::prepareFirstFrame();
     director->runWithScene(SplashScene::createScene());
+    engine::SpriteFrameCache::getInstance()->loadSheet(kSheetPlist, kSheetTexture);
     return true;
 }
 

@@ -29,7 +29,7 @@ TextCache& multiLineCache() { return caches().multiLine; }
 void loadIfEmpty(TextCache& cache) {
     if (!cache.empty()) return;
     auto* files = engine::Files::getInstance();
-    const std::string path = files->fullPathForFilename("Localizable.strings");
+    const std::string path = files->findFile("Localizable.strings");
     if (path.empty()) return;
     const std::string contents = files->getDataFromFile(path);
     if (contents.empty()) return;

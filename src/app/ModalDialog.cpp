@@ -11,7 +11,7 @@ ModalDialog::~ModalDialog() { removeListener(touchListener); }
 
 bool ModalDialog::init() {
     if (!initWithColor(Color4(0, 0, 0, 128))) return false;
-    const Size win = Director::getInstance()->getWinSize();
+    const Size win = Director::getInstance()->getSceneSize();
     const Size box(boxShare.width * win.width, boxShare.height * win.height);
     Node* contentNode = addDialogPanel(this, Vec2(win.width / 2, win.height / 2), box);
     fill(contentNode, box);

@@ -37,7 +37,7 @@ void finishLoading() {
 void preloadEffects() {
     auto* audio = engine::Audio::getInstance();
     for (const char* file : kPreloadedEffects) audio->preloadEffect(file);
-    engine::Director::getInstance()->getScheduler()->performInMainThread(finishLoading);
+    engine::Director::getInstance()->getScheduler()->queueOnMainThread(finishLoading);
 }
 
 }  // namespace
@@ -52,7 +52,7 @@ SplashScene* SplashScene::create() { return engine::createAutoreleased<SplashSce
 
 bool SplashScene::init() {
     if (!initWithColor(engine::Color4(255, 255, 255, 255))) return false;
-    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    const engine::Size win = engine::Director::getInstance()->getSceneSize();
 
     engine::Sprite* logo = engine::Sprite::create("splash.png");
     logo->setPosition(win.width / 2, win.height / 2);

@@ -41,7 +41,7 @@ bool isCurrentCopy(const std::string& path) {
     return engine::safefiles::isRegularFile(path) && readVersion(path) >= kExpectedVersion;
 }
 
-std::string assetPath() { return engine::Files::getInstance()->fullPathForFilename(kAssetName); }
+std::string assetPath() { return engine::Files::getInstance()->findFile(kAssetName); }
 
 // The whole asset in one read; empty when it cannot be found or read.
 std::string readAsset() {
@@ -67,7 +67,7 @@ SqlHelper* SqlHelper::getInstance() {
 void SqlHelper::createDB() { setupInternal(kAssetName, false); }
 
 void SqlHelper::setupInternal(std::string fileName, bool checkVersion) {
-    const std::string path = engine::Files::getInstance()->getWritablePath() + fileName;
+    const std::string path = engine::Files::getInstance()->getWritableFolder() + fileName;
     setupDatabase(path, checkVersion);
     dbPath = path;
 }

@@ -49,7 +49,7 @@ InputDialog::~InputDialog() { dismiss(); }
 bool InputDialog::init() {
     if (!initWithColor(Color4(0, 0, 0, 128))) return false;
     setVisible(false);
-    const Size win = Director::getInstance()->getWinSize();
+    const Size win = Director::getInstance()->getSceneSize();
     const float s = GameApplication::getInstance()->getScaleDisplay();
 
     const Size panelSize(0.9f * win.width, 0.4f * win.height);

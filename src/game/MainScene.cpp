@@ -70,7 +70,7 @@ bool MainScene::init() {
     if (!initWithColor(Color4(255, 255, 255, 255))) return false;
     GoogleAnalytics::sendScreen(MAIN);
 
-    const Size win = Director::getInstance()->getWinSize();
+    const Size win = Director::getInstance()->getSceneSize();
     const float s = GameApplication::getInstance()->getScaleDisplay();
     nextSoundIndex = 0;
     cellSize = Size(win.width, 0.1f * win.height);
@@ -189,7 +189,7 @@ int MainScene::judge(bool isFound, std::string word, std::string furigana, bool 
 }
 
 void MainScene::showJudge(bool isRight) {
-    const Size win = Director::getInstance()->getWinSize();
+    const Size win = Director::getInstance()->getSceneSize();
     Node* group = Node::create();
     group->setPosition(win.width / 2, win.height / 2);
     addChild(group, kJudgeZ, kJudgeTag);

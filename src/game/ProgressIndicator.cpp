@@ -25,7 +25,7 @@ bool ProgressIndicator::init() {
 
     touchListener = addSwallowingListener(this);
 
-    const Size win = Director::getInstance()->getWinSize();
+    const Size win = Director::getInstance()->getSceneSize();
     Node* group = Node::create();
     group->setPosition(win.width / 2, win.height / 2);
     addChild(group);

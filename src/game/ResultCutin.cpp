@@ -77,7 +77,7 @@ bool ResultCutin::init() {
 }
 
 void ResultCutin::show(int score, std::string message) {
-    const Size win = Director::getInstance()->getWinSize();
+    const Size win = Director::getInstance()->getSceneSize();
     const float s = GameApplication::getInstance()->getScaleDisplay();
     const float W = win.width, H = win.height;
     const float h = 0.25f * H;
@@ -173,7 +173,7 @@ void ResultCutin::show(int score, std::string message) {
             ColorLayer* curtain = ColorLayer::create(Color4(0, 0, 0, 0));
             curtain->setContentSize(Size(W, H));
             // From here on no touch reaches anything.
-            Director::getInstance()->getTouchDispatcher()->addListenerWithSceneGraphPriority(makeSwallowingListener(),
+            Director::getInstance()->getTouchDispatcher()->addListenerForNode(makeSwallowingListener(),
                                                                                              curtain);
             addChild(curtain, 100);
             curtain->runAction(FadeTo::create(2.5f, 255));

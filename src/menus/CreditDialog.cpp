@@ -33,7 +33,7 @@ Label* makeCredit(const char* key, float fontSize) {
 // While the box is still at scale 0 a label has no area on screen; its
 // degenerate transform would map every touch onto the label's origin.
 bool hasArea(const Node* node) {
-    const Transform t = node->getNodeToWorldTransform();
+    const Transform t = node->toWorldTransform();
     return t.a * t.d - t.b * t.c != 0.0f;
 }
 
@@ -73,7 +73,7 @@ void addLink(Label* label, const std::string& address, float scale) {
     link->onEnded = link->onCancelled = [](Touch*, TouchEvent* event) {
         if (Node* target = event ? event->getCurrentTarget() : nullptr) showPressed(target, false);
     };
-    Director::getInstance()->getTouchDispatcher()->addListenerWithSceneGraphPriority(link, label);
+    Director::getInstance()->getTouchDispatcher()->addListenerForNode(link, label);
 }
 
 }  // namespace
@@ -83,7 +83,7 @@ CreditDialog* CreditDialog::create() { return createAutoreleased<CreditDialog>()
 CreditDialog::CreditDialog() : ModalDialog(Size(0.9f, 0.4f)) {}
 
 void CreditDialog::fill(Node* contentNode, const Size& content) {
-    const Size win = Director::getInstance()->getWinSize();
+    const Size win = Director::getInstance()->getSceneSize();
     const float s = GameApplication::getInstance()->getScaleDisplay();
 
     Label* title = makeCredit("CREDIT_TITLE", 42 * s);

@@ -16,7 +16,7 @@ ManualDialog* ManualDialog::create() { return createAutoreleased<ManualDialog>()
 ManualDialog::ManualDialog() : ModalDialog(Size(0.9f, 0.9f)) {}
 
 void ManualDialog::fill(Node* contentNode, const Size& content) {
-    const Size win = Director::getInstance()->getWinSize();
+    const Size win = Director::getInstance()->getSceneSize();
     const float s = GameApplication::getInstance()->getScaleDisplay();
 
     // Bottom-anchored on the window's bottom edge with a box of the content

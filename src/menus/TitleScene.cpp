@@ -24,6 +24,7 @@
 #include "engine/core/Device.h"
 #include "engine/render/NineSliceSprite.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/text/Label.h"
@@ -53,6 +54,10 @@ constexpr int kPromotedApps = 3;
 // handle.
 constexpr float kStartTitleSize = 46;
 constexpr float kHandleSize = 24;
+const char* const kHandle = "@kuremaru";  // the maker's
+const char* const kLogoImage = "title_old_jp.png";
+const char* const kTileImage = "donyori.png";
+const char* const kStripImage = "com_whiteboard.png";
 const char* const kBannerImages[kPromotedApps] = {"ad_pebblerun.png", "ad_tintflip.png", "ad_inkstrip.png"};
 
 // Uniform in [low, high] from the device's random source.
@@ -76,10 +81,13 @@ Label* blackLabel(const std::string& text, float fontSize) {
 
 }  // namespace
 
-void TitleScene::prepareFonts() {
+void TitleScene::prepareFirstFrame() {
     const float s = GameApplication::getInstance()->getScaleDisplay();
-    Label::prepareFont(kGameFont, kStartTitleSize * s);
-    Label::prepareFont(kGameFont, kHandleSize * s);
+    Label::prepareFont(kGameFont, kStartTitleSize * s, LocalizedString("BTN_TITLE_START", ""));
+    Label::prepareFont(kGameFont, kHandleSize * s, kHandle);
+    // What the first frame draws (the rest starts at scale 0 or hidden); the
+    // cache keeps them for init().
+    for (const char* image : {kLogoImage, kTileImage, kStripImage}) TextureCache::getInstance()->load(image);
 }
 
 Scene* TitleScene::createScene(bool withInterstitial) {
@@ -101,11 +109,11 @@ bool TitleScene::init() {
     if (!initWithColor(Color4(255, 255, 255, 255))) return false;
     GoogleAnalytics::sendScreen(TITLE);
 
-    const Size win = Director::getInstance()->getWinSize();
+    const Size win = Director::getInstance()->getSceneSize();
     const float W = win.width, H = win.height;
     const float s = GameApplication::getInstance()->getScaleDisplay();
 
-    Sprite* logo = Sprite::create("title_old_jp.png");
+    Sprite* logo = Sprite::create(kLogoImage);
     logo->setPosition(W / 2, 0.8f * H);
     addChild(logo, 100);
 
@@ -179,7 +187,7 @@ bool TitleScene::init() {
     });
     const std::vector<Button*> row = {ranking, rules, credit, soundButton};
 
-    Label* handle = blackLabel("@kuremaru", kHandleSize * s);
+    Label* handle = blackLabel(kHandle, kHandleSize * s);
     handle->setPosition(W / 2, 0.6f * rowY);
     addChild(handle);
 
@@ -209,7 +217,7 @@ bool TitleScene::init() {
     // Gloom tiles hanging from the top edge: n + 1 of them, the row centred
     // (its first tile at or left of x = 0). Each scales about its top-left
     // corner; the logo at z 100 stays in front of them.
-    Sprite* first = Sprite::create("donyori.png");
+    Sprite* first = Sprite::create(kTileImage);
     const float tw = first->getContentSize().width, th = first->getContentSize().height;
     const int n = tw > 0 ? static_cast<int>(W / tw) : 0;
     first->setAnchorPoint(Vec2(0, 1));
@@ -225,7 +233,7 @@ bool TitleScene::init() {
     for (int i = 0; i < n; ++i) {
         const float a = randomBetween(0.5f, kInMax);
         const float b = randomBetween(0.5f, kOutMax);
-        Sprite* tile = Sprite::create("donyori.png");
+        Sprite* tile = Sprite::create(kTileImage);
         tile->setAnchorPoint(Vec2(0, 1));
         x += tw;
         tile->setPosition(x, H + 0.5f * th);
@@ -235,7 +243,7 @@ bool TitleScene::init() {
             {ScaleTo::create(a, 1.5f, 5.0f), Delay::create(kInMax - a), ScaleTo::create(b, 1.0f, 1.0f)}));
     }
 
-    NineSliceSprite* strip = NineSliceSprite::create("com_whiteboard.png");
+    NineSliceSprite* strip = NineSliceSprite::create(kStripImage);
     strip->setColor(Color3(135, 206, 250));
     strip->setAnchorPoint(Vec2(0, 0));
     strip->setPosition(0, 0);

@@ -15,9 +15,9 @@ public:
     // withInterstitial: entered from a result, so ask for an interstitial ad.
     static engine::Scene* createScene(bool withInterstitial);
     static TitleScene* create();
-    // Opens the fonts of the title's first frame in the background, while the
-    // scenes before it show.
-    static void prepareFonts();
+    // Opens the fonts and starts decoding the images of the title's first
+    // frame in the background, while the scenes before it show.
+    static void prepareFirstFrame();
     bool init() override;
     void updateSoundButton();
     const char* getTypeName() const override { return "TitleScene"; }

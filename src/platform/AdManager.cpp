@@ -104,7 +104,7 @@ void AdManager::dismissBanner() {
 void AdManager::createNendIcon() {
     if (!nendIconCreated) {
         engine::NendIconModule::createNADIconLoader(settings::kNendIconApiKey, settings::kNendIconSpotId);
-        engine::NendIconModule::createNADIconView(0.94f * engine::Director::getInstance()->getWinSize().height);
+        engine::NendIconModule::createNADIconView(0.94f * engine::Director::getInstance()->getSceneSize().height);
         engine::NendIconModule::load();
         nendIconCreated = true;
         return;

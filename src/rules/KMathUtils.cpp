@@ -9,7 +9,7 @@ bool KMathUtils::isTouchEvent(engine::Touch* touch, engine::TouchEvent* event) {
     if (!touch || !target) return false;
     // A node squashed to nothing (scale 0 on the way in) covers no point;
     // its transform cannot be undone.
-    const engine::Transform world = target->getNodeToWorldTransform();
+    const engine::Transform world = target->toWorldTransform();
     if (world.a * world.d - world.b * world.c == 0.0f) return false;
     // Node space undoes the target's whole transform (scale, rotation, parents).
     const engine::Vec2 point = target->convertToNodeSpace(touch->getLocation());

@@ -33,7 +33,7 @@ TEST(DialogParts, SwallowingListenerBlocksWhatIsBehindUntilRemoved) {
         ++reached;
         return true;
     };
-    dispatcher->addListenerWithSceneGraphPriority(counter, behind);
+    dispatcher->addListenerForNode(counter, behind);
 
     std::shared_ptr<engine::TouchListener> listener = addSwallowingListener(modal);
     ASSERT_NE(nullptr, listener);

@@ -107,7 +107,7 @@ TEST_F(Launched, SplashPreloadsTwelveEffectsThenHandsOverToTheTitle) {
     ASSERT_TRUE(app.launch());
     engine.frame();
     EXPECT_EQ("SplashScene", runningLayer());
-    engine::Node* logo = engine::Director::getInstance()->getRunningScene()->getChildren().front()->getChildren().front();
+    engine::Node* logo = engine::Director::getInstance()->getRunningScene()->getChildren().front()->getChildren().front().get();
     EXPECT_EQ(1, logo->getNumberOfRunningActions());
     EXPECT_EQ(engine::Vec2(320, 568), logo->getPosition());
 
@@ -148,10 +148,10 @@ TEST_F(Launched, TitleStartButtonIsLiveAndStartsAGame) {
     engine::Director::getInstance()->setRenderer(nullptr);  // no pixels needed: keeps the opening quick
     engine.pump(2.5);  // the title's opening reveals the start button at 2.25 s
 
-    engine::Node* title = engine::Director::getInstance()->getRunningScene()->getChildren().front();
+    engine::Node* title = engine::Director::getInstance()->getRunningScene()->getChildren().front().get();
     engine::Button* start = nullptr;
-    for (engine::Node* child : title->getChildren())
-        if (auto* b = dynamic_cast<engine::Button*>(child); b && b->getImage() == "btn_start.png") start = b;
+    for (const auto& child : title->getChildren())
+        if (auto* b = dynamic_cast<engine::Button*>(child.get()); b && b->getImage() == "btn_start.png") start = b;
     ASSERT_NE(nullptr, start);
     EXPECT_TRUE(start->isVisible());
     EXPECT_TRUE(start->isEnabled());

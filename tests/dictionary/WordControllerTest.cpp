@@ -94,11 +94,11 @@ protected:
         m_engine = std::make_unique<testsupport::HeadlessEngine>();
         engine::Files::getInstance()->setResourceRoot(m_root.string());
         engine::Files::getInstance()->setSearchPaths({"DB"});
-        engine::Files::getInstance()->setWritablePath((m_keep / "data").string());
+        engine::Files::getInstance()->setWritableFolder((m_keep / "data").string());
     }
 
     fs::path asset() const { return m_root / "DB/dictionary_master.db"; }
-    fs::path workingCopy() const { return fs::path(engine::Files::getInstance()->getWritablePath()) / "dictionary_master.db"; }
+    fs::path workingCopy() const { return fs::path(engine::Files::getInstance()->getWritableFolder()) / "dictionary_master.db"; }
     // A working copy that only knows the word 古い.
     void makeOldCopy(const std::vector<int>* versionRows) { makeDictionary(workingCopy(), {{"古い", "ふるい"}}, versionRows); }
 

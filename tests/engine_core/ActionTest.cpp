@@ -296,22 +296,20 @@ TEST_F(ActionTest, JumpAndFadeEndExactlyWhereTheySay) {
 }
 
 TEST_F(ActionTest, ActionsWaitWhileTheirNodeIsOutsideTheRunningScene) {
-    Node* loose = Node::create();
-    loose->retain();
+    const Ref<Node> loose = Node::create();
     loose->runAction(MoveBy::create(1.0f, Vec2(100, 0)));
     step(0.5f);
     EXPECT_EQ(loose->getPositionX(), 0) << "not running: paused";
-    scene->addChild(loose);
+    scene->addChild(loose.get());
     step(0.5f);
     EXPECT_NEAR(loose->getPositionX(), 50, 1e-4);
 
     // Removed without clean-up it keeps its actions (paused); with clean-up they go.
     loose->removeFromParent(false);
     EXPECT_EQ(loose->getNumberOfRunningActions(), 1);
-    scene->addChild(loose);
+    scene->addChild(loose.get());
     loose->removeFromParent(true);
     EXPECT_EQ(loose->getNumberOfRunningActions(), 0);
-    loose->release();
 }
 
 TEST_F(ActionTest, RemoveFromParentAndCallbacksThatRemoveTheirNodeAreSafe) {

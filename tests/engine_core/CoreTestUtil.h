@@ -42,7 +42,7 @@ inline engine::Scene* runEmptyScene() {
 }
 
 inline void step(float dt, int frames = 1) {
-    for (int i = 0; i < frames; ++i) engine::Director::getInstance()->mainLoop(dt);
+    for (int i = 0; i < frames; ++i) engine::Director::getInstance()->runFrame(dt);
 }
 
 }  // namespace coretest

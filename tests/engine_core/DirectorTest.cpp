@@ -64,7 +64,7 @@ TEST(DirectorTest, ReplacedSceneIsTornDownAfterTheNextFrameAndItsPendingActionsN
     layer->runAction(Sequence::create({Delay::create(0.1f), CallFunction::create([&, layer] {
                                            layer->replaceFromOwnCode();
                                            // Runs in the next frame, after the switch.
-                                           Director::getInstance()->getScheduler()->performInMainThread(
+                                           Director::getInstance()->getScheduler()->queueOnMainThread(
                                                [&] { destroyedDuringSwitchFrame = destroyed; });
                                        })}));
     layer->runAction(Sequence::create({Delay::create(0.2f), CallFunction::create([&] { lateActionFired = true; })}));
@@ -97,7 +97,7 @@ TEST(DirectorTest, MainThreadQueueRunsWorkFromOtherThreadsInOrderAtTheNextFrame)
     std::atomic<bool> wrongThread{false};
     std::thread worker([&] {
         for (int i = 0; i < 1000; ++i)
-            scheduler->performInMainThread([&, i] {
+            scheduler->queueOnMainThread([&, i] {
                 if (std::this_thread::get_id() != mainThread) wrongThread = true;
                 ran.push_back(i);
             });
@@ -107,8 +107,8 @@ TEST(DirectorTest, MainThreadQueueRunsWorkFromOtherThreadsInOrderAtTheNextFrame)
     EXPECT_EQ(scheduler->pendingMainThreadCount(), 1000u);
 
     bool queuedFromQueue = false;
-    scheduler->performInMainThread(
-        [&] { scheduler->performInMainThread([&] { queuedFromQueue = true; }); });
+    scheduler->queueOnMainThread(
+        [&] { scheduler->queueOnMainThread([&] { queuedFromQueue = true; }); });
     step(1.0f / 60);
     ASSERT_EQ(ran.size(), 1000u);
     for (int i = 0; i < 1000; ++i) ASSERT_EQ(ran[i], i);
@@ -127,7 +127,7 @@ TEST(DirectorTest, StoppedFrameLoopNeitherUpdatesNorDraws) {
     scene->addChild(n);
     n->runAction(MoveBy::create(1.0f, Vec2(100, 0)));
     bool queued = false;
-    Director::getInstance()->getScheduler()->performInMainThread([&] { queued = true; });
+    Director::getInstance()->getScheduler()->queueOnMainThread([&] { queued = true; });
 
     Director::getInstance()->stopFrameLoop();
     step(0.5f, 3);
@@ -203,7 +203,7 @@ TEST(DirectorTest, DrawPoliciesDrawOnlyTheFramesTheyMust) {
     EXPECT_EQ(drawnOver([&] { node->setPosition(6, 6); }, 3), 1u);
     EXPECT_EQ(drawnOver([&] { node->setVisible(false); }, 3), 1u);
     EXPECT_EQ(drawnOver([&] { d->noteChange(); }, 3), 1u) << "input";
-    EXPECT_EQ(drawnOver([&] { d->getScheduler()->performInMainThread([] {}); }, 3), 1u);
+    EXPECT_EQ(drawnOver([&] { d->getScheduler()->queueOnMainThread([] {}); }, 3), 1u);
     EXPECT_EQ(drawnOver([&] { node->runAction(MoveBy::create(0.1f, Vec2(1, 0))); }, 12), 6u)
         << "the six frames of the move";
     EXPECT_EQ(drawnOver([&] { ProbeNode::make("not in the scene")->setPosition(1, 1); }, 3), 0u);

@@ -53,7 +53,7 @@ TEST(EngineContextTest, TeardownReleasesScenesThenSingletonsInReverseOrder) {
         Scene* scene = Scene::create();
         scene->addChild(createAutoreleased<NotingNode>());
         Director::getInstance()->runWithScene(scene);
-        Director::getInstance()->mainLoop(1.0f / 60);
+        Director::getInstance()->runFrame(1.0f / 60);
         EXPECT_TRUE(gone.empty());
     }
     EXPECT_EQ(gone, (std::vector<std::string>{"scene node", "second singleton", "first singleton"}));
@@ -69,7 +69,7 @@ TEST(EngineContextTest, WorkersAreWaitedForBeforeTheContextGoes) {
             auto work = [finished] {
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
                 // Still there for the worker: the context has not gone yet.
-                EngineContext::current().scheduler().performInMainThread([] {});
+                EngineContext::current().scheduler().queueOnMainThread([] {});
                 finished->store(true);
             };
             if (quiet) {
@@ -113,7 +113,7 @@ TEST(EngineContextTest, HeadlessStepLandsWhatAWorkerHandsOverInTheNextFrame) {
         long ranInFrame = -1;
         engine.context().workers().startDetached([delayMs, &ranInFrame] {
             std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-            Director::getInstance()->getScheduler()->performInMainThread(
+            Director::getInstance()->getScheduler()->queueOnMainThread(
                 [&ranInFrame] { ranInFrame = static_cast<long>(Director::getInstance()->getFrameCount()); });
         });
         engine.frame();

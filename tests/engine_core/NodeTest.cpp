@@ -6,6 +6,7 @@
 #include "CoreTestUtil.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/actions/MoveBy.h"
+#include "engine/core/Ref.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/input/TouchEvent.h"
@@ -92,7 +93,7 @@ TEST(NodeTest, DestroyedNodeTakesItsListenersAndActionsWithIt) {
     scene->addChild(n);
     auto listener = TouchListener::create();
     listener->onBegan = [](Touch*, TouchEvent*) { return true; };
-    Director::getInstance()->getTouchDispatcher()->addListenerWithSceneGraphPriority(listener, n);
+    Director::getInstance()->getTouchDispatcher()->addListenerForNode(listener, n);
     n->runAction(MoveBy::create(5, Vec2(1, 1)));
     step(0.1f);
 
@@ -107,17 +108,15 @@ TEST(NodeTest, DestroyedNodeTakesItsListenersAndActionsWithIt) {
 TEST(NodeTest, EnterAndExitReachTheWholeSubtree) {
     testsupport::HeadlessEngine engine;
     Scene* scene = coretest::runEmptyScene();
-    Node* branch = Node::create();
+    const Ref<Node> branch = Node::create();
     Node* leaf = Node::create();
     branch->addChild(leaf);
     EXPECT_FALSE(leaf->isRunning());
-    scene->addChild(branch);
+    scene->addChild(branch.get());
     EXPECT_TRUE(leaf->isRunning());
-    branch->retain();
     branch->removeFromParent();
     EXPECT_FALSE(leaf->isRunning());
     EXPECT_EQ(branch->getParent(), nullptr);
-    branch->release();
 }
 
 }  // namespace

@@ -51,11 +51,11 @@ TEST(FilesTest, SearchPathsComeBeforeTheRootAndAbsoluteNamesStandAlone) {
     EXPECT_EQ(files->getDataFromFile("a.png"), "main");
     EXPECT_EQ(files->getDataFromFile("b.png"), "root only");
     EXPECT_EQ(files->getDataFromFile("Localizable.strings"), "en");
-    EXPECT_EQ(files->fullPathForFilename("missing.png"), "");
+    EXPECT_EQ(files->findFile("missing.png"), "");
     EXPECT_EQ(files->getDataFromFile("missing.png"), "");
     const std::string absolute = (root / "b.png").string();
-    EXPECT_EQ(files->fullPathForFilename(absolute), absolute);
-    EXPECT_EQ(files->fullPathForFilename((root / "none.png").string()), "");
+    EXPECT_EQ(files->findFile(absolute), absolute);
+    EXPECT_EQ(files->findFile((root / "none.png").string()), "");
 
     // A root given relative to the working folder: the full path found for a
     // name must read back as the same file.
@@ -63,7 +63,7 @@ TEST(FilesTest, SearchPathsComeBeforeTheRootAndAbsoluteNamesStandAlone) {
     fs::current_path(engine.dataDir());
     files->setResourceRoot("res");
     fs::current_path(cwd);
-    EXPECT_EQ(files->getDataFromFile(files->fullPathForFilename("Localizable.strings")), "en");
+    EXPECT_EQ(files->getDataFromFile(files->findFile("Localizable.strings")), "en");
 }
 
 TEST(FilesTest, WritableFolderFollowsDataDirThenXdgThenHome) {
@@ -72,17 +72,17 @@ TEST(FilesTest, WritableFolderFollowsDataDirThenXdgThenHome) {
     const fs::path base = engine.dataDir();
     Files* files = Files::getInstance();
 
-    files->setWritablePath((base / "given").string());
-    EXPECT_EQ(files->getWritablePath(), (base / "given").string() + "/");
+    files->setWritableFolder((base / "given").string());
+    EXPECT_EQ(files->getWritableFolder(), (base / "given").string() + "/");
 
-    files->setWritablePath("");
+    files->setWritableFolder("");
     ::setenv("XDG_DATA_HOME", (base / "xdg").c_str(), 1);
-    EXPECT_EQ(files->getWritablePath(), (base / "xdg/solochain/").string());
+    EXPECT_EQ(files->getWritableFolder(), (base / "xdg/solochain/").string());
     EXPECT_TRUE(fs::is_directory(base / "xdg/solochain")) << "created on first use";
 
     ::setenv("XDG_DATA_HOME", "relative/ignored", 1);
     ::setenv("HOME", (base / "home").c_str(), 1);
-    EXPECT_EQ(files->getWritablePath(), (base / "home/.local/share/solochain/").string());
+    EXPECT_EQ(files->getWritableFolder(), (base / "home/.local/share/solochain/").string());
     EXPECT_TRUE(fs::is_directory(base / "home/.local/share/solochain"));
 }
 

@@ -52,7 +52,7 @@ protected:
         fs::remove_all(dir);
         fs::create_directories(dir);
         context = std::make_unique<EngineContext>(GameApplication::engineConfig());
-        Files::getInstance()->setWritablePath(dir.string());
+        Files::getInstance()->setWritableFolder(dir.string());
         reload();
         EventLog::setSink([this](const std::string& type, const EventLog::Fields& f, double t) {
             events.push_back(EventLog::toJsonLine(type, f, t));

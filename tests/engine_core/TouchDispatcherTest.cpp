@@ -6,6 +6,7 @@
 
 #include "CoreTestUtil.h"
 #include "engine/core/AutoreleasePool.h"
+#include "engine/core/Ref.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/input/TouchEvent.h"
@@ -38,7 +39,7 @@ protected:
         Node* n = Node::create();
         n->setName(name);
         parent->addChild(n, z);
-        dispatcher->addListenerWithSceneGraphPriority(listen(name, swallow, claims), n);
+        dispatcher->addListenerForNode(listen(name, swallow, claims), n);
         return n;
     }
     void tap() {
@@ -53,9 +54,9 @@ TEST_F(TouchDispatcherTest, AsksFrontMostFirstAndFixedPrioritiesAroundTheScene) 
     nodeWithListener(front, "below front", -1, false);  // drawn under its parent
     nodeWithListener(scene, "same z, later", 0, false);
     nodeWithListener(Director::getInstance()->getOverlay(), "overlay", 0, false);
-    dispatcher->addListenerWithFixedPriority(listen("fixed -1", false), -1);
-    dispatcher->addListenerWithFixedPriority(listen("fixed 5", false), 5);
-    dispatcher->addListenerWithFixedPriority(listen("fixed 2", false), 2);
+    dispatcher->addListenerAtPriority(listen("fixed -1", false), -1);
+    dispatcher->addListenerAtPriority(listen("fixed 5", false), 5);
+    dispatcher->addListenerAtPriority(listen("fixed 2", false), 2);
 
     dispatcher->touchBegan(0, Vec2(10, 10));
     EXPECT_EQ(asked, (std::vector<std::string>{"fixed -1", "overlay", "front", "below front", "same z, later", "back",
@@ -72,17 +73,13 @@ TEST_F(TouchDispatcherTest, SwallowingClaimStopsTheTouchAndOnlyClaimersGetItsEnd
 }
 
 TEST_F(TouchDispatcherTest, ListenersOfNodesOutsideTheRunningSceneAreNotAsked) {
-    Node* detached = Node::create();
-    detached->retain();
-    dispatcher->addListenerWithSceneGraphPriority(listen("detached", false), detached);
-    Scene* other = Scene::create();
-    other->retain();
-    nodeWithListener(other, "other scene", 0, false);
+    const Ref<Node> detached = Node::create();
+    dispatcher->addListenerForNode(listen("detached", false), detached.get());
+    const Ref<Scene> other = Scene::create();
+    nodeWithListener(other.get(), "other scene", 0, false);
     nodeWithListener(scene, "in scene", 0, false);
     tap();
     EXPECT_EQ(asked, (std::vector<std::string>{"in scene", "in scene:ended"}));
-    other->release();
-    detached->release();
 }
 
 TEST_F(TouchDispatcherTest, RemovingListenersAndNodesDuringDispatchIsSafe) {
@@ -97,7 +94,7 @@ TEST_F(TouchDispatcherTest, RemovingListenersAndNodesDuringDispatchIsSafe) {
     };
     Node* front = Node::create();
     scene->addChild(front, 2);
-    dispatcher->addListenerWithSceneGraphPriority(self, front);
+    dispatcher->addListenerForNode(self, front);
     // The top-most one destroys the middle node and removes the back node's listeners.
     std::shared_ptr<TouchListener> killer = listen("killer", false);
     bool killed = false;
@@ -112,7 +109,7 @@ TEST_F(TouchDispatcherTest, RemovingListenersAndNodesDuringDispatchIsSafe) {
     };
     Node* top = Node::create();
     scene->addChild(top, 3);
-    dispatcher->addListenerWithSceneGraphPriority(killer, top);
+    dispatcher->addListenerForNode(killer, top);
     AutoreleasePool::drain();  // the tree and the dispatcher hold the only references
 
     tap();
@@ -137,7 +134,7 @@ TEST_F(TouchDispatcherTest, ClaimerFollowsItsTouchWithWorldLocations) {
     };
     l->onMoved = [&](Touch* t, TouchEvent*) { seen.push_back(t->getLocation() - t->getPreviousLocation()); };
     l->onCancelled = [&](Touch* t, TouchEvent*) { start = t->getStartLocation(); };
-    dispatcher->addListenerWithSceneGraphPriority(l, n);
+    dispatcher->addListenerForNode(l, n);
     dispatcher->touchBegan(3, Vec2(10, 20));
     dispatcher->touchMoved(3, Vec2(15, 18));
     dispatcher->touchCancelled(3, Vec2(15, 18));

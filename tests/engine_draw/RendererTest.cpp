@@ -90,7 +90,7 @@ TEST(ScreenCapture, SavesAfterTheNextFrameAndCallsBackOnTheMainThread) {
         engine.frame();
         ASSERT_EQ(calls, 1);
         EXPECT_EQ(ok, succeeds);
-        EXPECT_EQ(path, engine::Files::getInstance()->getWritablePath() + name);
+        EXPECT_EQ(path, engine::Files::getInstance()->getWritableFolder() + name);
         const auto events = engine.events("capture");
         ASSERT_EQ(events.size(), 1u);
         EXPECT_EQ(events[0].field("ok"), succeeds ? "true" : "false");

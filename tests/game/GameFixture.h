@@ -80,7 +80,7 @@ protected:
             files->addSearchPath(folder);
         engine::SpriteFrameCache::getInstance()->loadSheet("texture_system.plist",
                                                                          "texture_system.png");
-        writeDictionary(files->getWritablePath() + "dictionary_master.db");
+        writeDictionary(files->getWritableFolder() + "dictionary_master.db");
     }
 
     void enableDrawing() { engine::Director::getInstance()->setRenderer(engine.renderer()); }
@@ -111,8 +111,8 @@ protected:
         if (!root) return nullptr;
         if (auto* t = dynamic_cast<T*>(root))
             if (!pred || pred(t)) return t;
-        for (engine::Node* child : root->getChildren())
-            if (T* found = find<T>(child, pred)) return found;
+        for (const auto& child : root->getChildren())
+            if (T* found = find<T>(child.get(), pred)) return found;
         return nullptr;
     }
     template <class T>
@@ -120,8 +120,8 @@ protected:
         std::vector<T*> out;
         if (!root) return out;
         if (auto* t = dynamic_cast<T*>(root)) out.push_back(t);
-        for (engine::Node* child : root->getChildren())
-            for (T* found : findAll<T>(child)) out.push_back(found);
+        for (const auto& child : root->getChildren())
+            for (T* found : findAll<T>(child.get())) out.push_back(found);
         return out;
     }
     static engine::Node* running() { return engine::Director::getInstance()->getRunningScene(); }

@@ -14,7 +14,7 @@ protected:
         GameTest::SetUp();
         startGame();
         dialog = find<InputDialog>(running());
-        panel = dialog->getChildren().front();
+        panel = dialog->getChildren().front().get();
     }
     engine::Label* errorLabel() {
         return find<engine::Label>(dialog, [](engine::Label* l) { return l->getTextColor() == engine::Color4(255, 0, 0, 255); });

@@ -150,7 +150,7 @@ TEST_F(MainSceneTest, JudgeOverlaysLastTheirTimeAndTheAddButtonTakesOneAway) {
     MainScene* scene = startGame();
     auto overlays = [&] {
         int n = 0;
-        for (engine::Node* child : scene->getChildren()) n += child->getTag() == 200;
+        for (const auto& child : scene->getChildren()) n += child->getTag() == 200;
         return n;
     };
     scene->showJudge(false);
@@ -205,7 +205,7 @@ TEST_F(MainSceneTest, RowsAlternateSidesAndSlideInOnlyOnce) {
     auto* table = find<engine::TableView>(running());
     const engine::Size cell = scene->sizeOfCell(table, 0);
     // The word bar: its group's position and the bar's look.
-    auto wordGroup = [&](long row) { return table->getShownCell(row)->getChildren().back(); };
+    auto wordGroup = [&](long row) { return table->getShownCell(row)->getChildren().back().get(); };
     auto wordBar = [&](long row) { return find<engine::NineSliceSprite>(wordGroup(row)); };
     ASSERT_NE(nullptr, table->getShownCell(1));
     EXPECT_EQ(engine::Color3(224, 255, 255), wordBar(0)->getColor());
@@ -272,9 +272,9 @@ TEST_F(MainSceneTest, TheLongestWordStaysInsideItsBars) {
         engine::TableViewCell* cell = find<engine::TableView>(running())->getShownCell(right ? 1 : 0);
         ASSERT_NE(nullptr, cell);
         int strips = 0;
-        for (engine::Node* group : cell->getChildren()) {
-            auto* bar = find<engine::NineSliceSprite>(group);
-            auto* label = find<engine::Label>(group);
+        for (const auto& group : cell->getChildren()) {
+            auto* bar = find<engine::NineSliceSprite>(group.get());
+            auto* label = find<engine::Label>(group.get());
             if (!bar || !label) continue;
             ++strips;
             EXPECT_TRUE(label->getString() == word || label->getString() == reading) << "the row holds the whole text";

@@ -28,7 +28,7 @@ protected:
         dialog = childOfType<CreditDialog>(title);
         ASSERT_NE(nullptr, dialog);
         at(3.5);
-        content = dialog->getChildren().front();
+        content = dialog->getChildren().front().get();
         clearEvents();
     }
     Label* credit(const char* key) const { return labelShowing(content, LocalizedString(key, "")); }
@@ -56,8 +56,8 @@ TEST_F(CreditDialog_, LinksOpenWhenTheFingerGoesDownAndTheDialogStays) {
         ASSERT_NE(nullptr, label);
         // A link is underlined across its whole width, near its foot.
         const Node* line = nullptr;
-        for (const Node* child : label->getChildren())
-            if (std::string(child->getTypeName()) == "ColorLayer") line = child;
+        for (const auto& child : label->getChildren())
+            if (std::string(child->getTypeName()) == "ColorLayer") line = child.get();
         EXPECT_EQ(c.address != nullptr, line != nullptr);
         if (line) {
             EXPECT_FLOAT_EQ(label->getContentSize().width, line->getContentSize().width);
@@ -130,8 +130,8 @@ TEST_F(CreditDialog_, TouchesElsewhereReachNothingBeneath) {
 
 TEST_F(CreditDialog_, CloseButtonClosesOnReleaseOnIt) {
     Button* close = nullptr;
-    for (Node* child : content->getChildren())
-        if (auto* b = dynamic_cast<Button*>(child)) close = b;
+    for (const auto& child : content->getChildren())
+        if (auto* b = dynamic_cast<Button*>(child.get())) close = b;
     ASSERT_NE(nullptr, close);
     EXPECT_EQ(LocalizedString("BTN_TITLE_CLOSE", ""), close->getTitleText());
 
@@ -160,8 +160,8 @@ TEST_F(CreditDialog_, CloseButtonClosesOnReleaseOnIt) {
 // anywhere must not count as a touch on a link.
 TEST_F(CreditDialog_, NoLinkOpensBeforeTheBoxHasGrown) {
     Button* close = nullptr;
-    for (Node* child : content->getChildren())
-        if (auto* b = dynamic_cast<Button*>(child)) close = b;
+    for (const auto& child : content->getChildren())
+        if (auto* b = dynamic_cast<Button*>(child.get())) close = b;
     ASSERT_NE(nullptr, close);
     tap(centre(close));
     ASSERT_FALSE(dialogOpen());

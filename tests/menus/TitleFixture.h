@@ -59,7 +59,7 @@ protected:
         engine::Scene* scene = TitleScene::createScene(fromResult);
         engine::Director::getInstance()->replaceScene(scene);
         m_frames = 0;
-        return scene->getChildren().empty() ? nullptr : static_cast<TitleScene*>(scene->getChildren().front());
+        return scene->getChildren().empty() ? nullptr : static_cast<TitleScene*>(scene->getChildren().front().get());
     }
 
     // Advances the scene's clock to t seconds (never backwards).
@@ -93,12 +93,12 @@ protected:
     static TitleScene* runningTitle() {
         engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
         if (!scene || scene->getChildren().empty()) return nullptr;
-        return dynamic_cast<TitleScene*>(scene->getChildren().front());
+        return dynamic_cast<TitleScene*>(scene->getChildren().front().get());
     }
     static std::vector<engine::Node*> withImage(const engine::Node* parent, const std::string& image) {
         std::vector<engine::Node*> out;
-        for (engine::Node* child : parent->getChildren())
-            if (child->getImageName() == image) out.push_back(child);
+        for (const auto& child : parent->getChildren())
+            if (child->getImageName() == image) out.push_back(child.get());
         return out;
     }
     static engine::Node* childWithImage(const engine::Node* parent, const std::string& image) {
@@ -110,13 +110,13 @@ protected:
     }
     template <class T>
     static T* childOfType(const engine::Node* parent) {
-        for (engine::Node* child : parent->getChildren())
-            if (auto* typed = dynamic_cast<T*>(child)) return typed;
+        for (const auto& child : parent->getChildren())
+            if (auto* typed = dynamic_cast<T*>(child.get())) return typed;
         return nullptr;
     }
     static engine::Label* labelShowing(const engine::Node* parent, const std::string& text) {
-        for (engine::Node* child : parent->getChildren())
-            if (auto* label = dynamic_cast<engine::Label*>(child); label && label->getString() == text) return label;
+        for (const auto& child : parent->getChildren())
+            if (auto* label = dynamic_cast<engine::Label*>(child.get()); label && label->getString() == text) return label;
         return nullptr;
     }
 

@@ -45,7 +45,7 @@ struct Stored {
 // The folder's settings as the next game would read them.
 Stored storedIn(const fs::path& dataDir) {
     engine::Files files;
-    files.setWritablePath(dataDir.string());
+    files.setWritableFolder(dataDir.string());
     engine::Settings stored = testsupport::storedSettings(files);
     Stored s;
     s.finished = stored.getInt(USER_DEFAULT_CLEAR_COUNT, 0);
@@ -58,7 +58,7 @@ Stored storedIn(const fs::path& dataDir) {
 // started together only the one that happens to come first would show them.
 void markRulesSeen(const fs::path& dataDir) {
     testsupport::HeadlessEngine engine;
-    engine::Files::getInstance()->setWritablePath(dataDir.string());
+    engine::Files::getInstance()->setWritableFolder(dataDir.string());
     engine::Settings::getInstance()->setBool("USER_DEFAULT_IS_FIRST_GAME", true);
     ASSERT_TRUE(engine::Settings::getInstance()->flush());
 }

@@ -214,7 +214,7 @@ namespace {
 // A good settings file as a finished game leaves it.
 void writeGoodSettings(const fs::path& dataDir) {
     testsupport::HeadlessEngine engine;
-    engine::Files::getInstance()->setWritablePath(dataDir.string());
+    engine::Files::getInstance()->setWritableFolder(dataDir.string());
     engine::Settings* settings = engine::Settings::getInstance();
     settings->setInt("USER_DEFAULT_CLEAR_COUNT", 5);
     settings->setBool("USER_DEFAULT_IS_MUSIC", true);

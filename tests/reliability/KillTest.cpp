@@ -33,7 +33,7 @@ using State = std::map<std::string, std::string>;
 
 State readSettingsFile(const fs::path& dataDir) {
     engine::Files files;
-    files.setWritablePath(dataDir.string());
+    files.setWritableFolder(dataDir.string());
     engine::Settings stored = testsupport::storedSettings(files);
     engine::Settings* s = &stored;
     State state;

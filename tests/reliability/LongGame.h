@@ -169,8 +169,8 @@ private:
         if (!root) return nullptr;
         if (auto* b = dynamic_cast<engine::Button*>(root))
             if (b->getTitleText() == title) return b;
-        for (engine::Node* child : root->getChildren())
-            if (engine::Button* found = findButton(title, child)) return found;
+        for (const auto& child : root->getChildren())
+            if (engine::Button* found = findButton(title, child.get())) return found;
         return nullptr;
     }
 
@@ -185,7 +185,7 @@ private:
     }
 
     void frames(int n) {
-        for (int i = 0; i < n; ++i) engine::Director::getInstance()->mainLoop(1.0f / 60.0f);
+        for (int i = 0; i < n; ++i) engine::Director::getInstance()->runFrame(1.0f / 60.0f);
     }
 
     testsupport::HeadlessEngine m_engine;

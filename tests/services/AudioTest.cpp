@@ -50,7 +50,7 @@ protected:
     void preloadOnWorker(Audio* audio, const std::vector<std::string>& files, bool& completed) {
         std::thread worker([audio, &files, &completed] {
             for (const auto& f : files) audio->preloadEffect(f);
-            engine::Director::getInstance()->getScheduler()->performInMainThread([&completed] { completed = true; });
+            engine::Director::getInstance()->getScheduler()->queueOnMainThread([&completed] { completed = true; });
         });
         worker.join();
     }

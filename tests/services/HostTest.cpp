@@ -243,7 +243,7 @@ TEST(HostNotice, ALongPathBreaksAtSlashesOnly) {
     for (const char* name : {"a-rather-long-folder-name", "another-long-one", "and-a-third-folder", "x"})
         deep /= name;
     fs::create_directories(deep);
-    engine::Files::getInstance()->setWritablePath(deep.string());
+    engine::Files::getInstance()->setWritableFolder(deep.string());
     host::DesktopHost desktop(testConfig());
     const fs::path picture = engine.dataDir() / "p.png";
     std::ofstream(picture, std::ios::binary) << "PNG";
@@ -252,8 +252,8 @@ TEST(HostNotice, ALongPathBreaksAtSlashesOnly) {
     const engine::Node* notice = probe::overlayChild("host.notice");
     ASSERT_NE(notice, nullptr);
     const engine::Label* label = nullptr;
-    for (const engine::Node* child : notice->getChildren())
-        if (auto* l = dynamic_cast<const engine::Label*>(child)) label = l;
+    for (const auto& child : notice->getChildren())
+        if (auto* l = dynamic_cast<const engine::Label*>(child.get())) label = l;
     ASSERT_NE(label, nullptr);
     const std::vector<std::string> lines = label->getLines();
     ASSERT_GE(lines.size(), 4u) << "the path needs several lines here";

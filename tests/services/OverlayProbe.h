@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/host/Overlay.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/input/TouchEvent.h"
@@ -18,7 +19,7 @@ namespace probe {
 inline void collectTexts(const engine::Node* node, std::vector<std::string>& out) {
     if (!node->isVisible()) return;
     if (node->showsText()) out.push_back(node->getDisplayedText());
-    for (const engine::Node* child : node->getChildren()) collectTexts(child, out);
+    for (const auto& child : node->getChildren()) collectTexts(child.get(), out);
 }
 
 // Texts of the visible labels in the overlay, in drawing order.
@@ -37,8 +38,8 @@ inline bool overlayShows(const std::string& text) {
 inline const engine::Label* findLabel(const engine::Node* node, const std::string& text) {
     if (auto* label = dynamic_cast<const engine::Label*>(node))
         if (label->getString() == text) return label;
-    for (const engine::Node* child : node->getChildren())
-        if (const engine::Label* found = findLabel(child, text)) return found;
+    for (const auto& child : node->getChildren())
+        if (const engine::Label* found = findLabel(child.get(), text)) return found;
     return nullptr;
 }
 
@@ -47,11 +48,7 @@ inline const engine::Label* overlayLabel(const std::string& text) {
     return findLabel(engine::Director::getInstance()->getOverlay(), text);
 }
 
-inline engine::Node* overlayChild(const std::string& name) {
-    for (engine::Node* child : engine::Director::getInstance()->getOverlay()->getChildren())
-        if (child->getName() == name) return child;
-    return nullptr;
-}
+inline engine::Node* overlayChild(const std::string& name) { return engine::overlay::find(name); }
 
 // A running scene with one full-window layer that counts the touches that
 // reach it.
@@ -67,7 +64,7 @@ public:
             ++touches;
             return true;
         };
-        engine::Director::getInstance()->getTouchDispatcher()->addListenerWithSceneGraphPriority(listener, layer);
+        engine::Director::getInstance()->getTouchDispatcher()->addListenerForNode(listener, layer);
         engine::Director::getInstance()->runWithScene(scene);
     }
     int touches = 0;

@@ -26,13 +26,13 @@ protected:
         // Behind everything: counts the touches that no one swallowed.
         auto behind = TouchListener::create();
         behind->onBegan = [this](Touch*, TouchEvent*) { ++reachedBehind; return false; };
-        touches()->addListenerWithFixedPriority(behind, 1);
+        touches()->addListenerAtPriority(behind, 1);
         engine.frame();
     }
 
     Node* image() const {
-        for (Node* child : button->getChildren())
-            if (child->getImageName() == "button.png") return child;
+        for (const auto& child : button->getChildren())
+            if (child->getImageName() == "button.png") return child.get();
         return nullptr;
     }
 

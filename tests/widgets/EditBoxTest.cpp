@@ -5,6 +5,7 @@
 
 #include "WidgetFixture.h"
 #include "engine_draw/DrawHelpers.h"
+#include "engine/core/Ref.h"
 #include "engine/input/TextInput.h"
 #include "engine/platform/TextInputHost.h"
 #include "engine/text/Label.h"
@@ -43,7 +44,7 @@ protected:
         box->setFont(font(), 24);
         box->setPlaceholder("ことば");
         box->setDelegate(&recorder);
-        box->retain();  // so the destructor can reach it even after a test removed it
+        held = box;  // so the destructor can reach it even after a test removed it
         box->setPosition(320, 500);
         scene->addChild(box);
         engine.frame();
@@ -53,14 +54,13 @@ protected:
         // The box outlives the recorder (the engine tears the scene down
         // later) and may still commit pending romaji as it leaves.
         box->setDelegate(nullptr);
-        box->release();
     }
 
     static TextInput* input() { return Director::getInstance()->getTextInput(); }
     // The label that shows the text (or the placeholder), and the mode mark's.
     Label* labelAnchoredAt(const Vec2& anchor) const {
-        for (Node* child : box->getChildren()) {
-            auto* label = dynamic_cast<Label*>(child);
+        for (const auto& child : box->getChildren()) {
+            auto* label = dynamic_cast<Label*>(child.get());
             if (label && label->getAnchorPoint() == anchor) return label;
         }
         return nullptr;
@@ -71,6 +71,7 @@ protected:
     FakeHost backend;
     Recorder recorder;
     EditBox* box = nullptr;
+    Ref<EditBox> held;
 };
 
 TEST_F(EditBoxTest, TapOpensTheKeyboardAtTheBox) {
@@ -250,7 +251,7 @@ TEST_F(EditBoxTest, LongTextKeepsItsEndInViewBesideTheMark) {
 TEST_F(EditBoxTest, RomajiModeMarkAndToggle) {
     box->beginEditing();
     auto markShown = [&](const std::string& mark) {
-        for (Node* child : box->getChildren())
+        for (const auto& child : box->getChildren())
             if (child->getDisplayedText() == mark) return true;
         return false;
     };

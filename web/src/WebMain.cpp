@@ -218,7 +218,7 @@ EMSCRIPTEN_KEEPALIVE void solochain_frame(double dt) {
     // In the background the game stands still; that time is not played.
     if (!director->isFrameLoopRunning()) return;
     const unsigned long drawn = director->getDrawnFrameCount();
-    director->mainLoop(static_cast<float>(dt));
+    director->runFrame(static_cast<float>(dt));
     const bool drew = director->getDrawnFrameCount() != drawn;
     if (drew && !s_run->pageReady) {
         s_run->pageReady = true;

@@ -44,7 +44,7 @@ std::string& placeholderFont();
 
 // The ad views' sizes are those of a phone screen 640 units wide.
 float phoneScale() {
-    const Size win = Director::getInstance()->getWinSize();
+    const Size win = Director::getInstance()->getSceneSize();
     return win.width > 0 ? win.width / 640.0f : 1.0f;
 }
 
@@ -92,7 +92,7 @@ Node* makeBox(const Size& size, const std::string& caption, const Color4& color)
 
 void showBannerBox(int position) {
     const float s = phoneScale();
-    const Size win = Director::getInstance()->getWinSize();
+    const Size win = Director::getInstance()->getSceneSize();
     Size size(320 * s, 50 * s);
     float x = (win.width - size.width) / 2, y = 0;
     if (position == PosTop || position == PosTopLeft || position == PosTopRight) y = win.height - size.height;
@@ -106,7 +106,7 @@ void showBannerBox(int position) {
 
 void showIconBox(float y) {
     const float s = phoneScale();
-    const Size win = Director::getInstance()->getWinSize();
+    const Size win = Director::getInstance()->getSceneSize();
     Size size(560 * s, 120 * s);
     Node* box = makeBox(size, "Icon ads", Color4(60, 160, 90, 220));
     box->setPosition((win.width - size.width) / 2, y - size.height / 2);
@@ -114,7 +114,7 @@ void showIconBox(float y) {
 }
 
 void showInterstitialBox() {
-    const Size win = Director::getInstance()->getWinSize();
+    const Size win = Director::getInstance()->getSceneSize();
     ModalOverlay* modal = ModalOverlay::create(kInterstitialTouchPriority);
     modal->addChild(makeBox(win, "Interstitial (tap to close)", Color4(120, 60, 160, 235)));
     overlay::add(modal, kInterstitialName, kPlaceholderZ + 1);
@@ -197,7 +197,6 @@ void PluginManager::unloadAll() {
 }
 
 void setPlaceholdersEnabled(bool enabled) { placeholders() = enabled; }
-bool placeholdersEnabled() { return placeholders(); }
 
 }  // namespace ads
 

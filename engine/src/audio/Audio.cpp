@@ -44,7 +44,7 @@ void Audio::preloadEffect(const std::string& file) {
     }
     // A worker reads the bytes; the main thread logs the request and decodes them.
     auto bytes = std::make_shared<std::string>(readEffect(file));
-    Director::getInstance()->getScheduler()->performInMainThread([this, file, bytes] {
+    Director::getInstance()->getScheduler()->queueOnMainThread([this, file, bytes] {
         EventLog::record("preload", {{"file", Value(file)}});
         load(file, *bytes);
     });

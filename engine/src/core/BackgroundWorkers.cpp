@@ -18,10 +18,14 @@ struct WorkerScope {
 };
 
 // A couple of threads: quiet work comes in short bursts (a scene's images),
-// and each thread made costs the thread that makes it.
+// and each thread made costs the thread that makes it. Counted once: asking
+// for the number of cores reads a system file each time.
 std::size_t quietThreadLimit() {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return std::clamp<std::size_t>(cores > 1 ? cores - 1 : 1, 1, 2);
+    static const std::size_t limit = [] {
+        const unsigned cores = std::thread::hardware_concurrency();
+        return std::clamp<std::size_t>(cores > 1 ? cores - 1 : 1, 1, 2);
+    }();
+    return limit;
 }
 
 }  // namespace

@@ -127,7 +127,7 @@ void EngineContext::adoptApplication(std::unique_ptr<Application> app) {
 }
 
 void EngineContext::stepHeadless(float dt) {
-    m_director->mainLoop(dt);
+    m_director->runFrame(dt);
     if (!m_workers->waitForAll(60))
         std::fprintf(stderr, "engine: a background worker still runs after 60 s; going on without it\n");
     // Frames cost next to nothing without a window: while an answer is out the

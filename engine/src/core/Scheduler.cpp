@@ -69,7 +69,7 @@ bool Scheduler::isScheduled(const void* owner, const std::string& key) const {
     return false;
 }
 
-void Scheduler::performInMainThread(std::function<void()> fn) {
+void Scheduler::queueOnMainThread(std::function<void()> fn) {
     const bool other = std::this_thread::get_id() != m_mainThread;
     std::lock_guard<std::mutex> lock(m_queueMutex);
     (other && m_holding ? m_held : m_queue).push_back(std::move(fn));

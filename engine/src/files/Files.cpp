@@ -60,17 +60,15 @@ std::vector<std::string> Files::candidates(const std::string& name) const {
     return places;
 }
 
-std::string Files::fullPathForFilename(const std::string& name) const {
+std::string Files::findFile(const std::string& name) const {
     for (const std::string& place : candidates(name))
         if (isRegularFile(place)) return place;
     return {};
 }
 
-bool Files::isFileExist(const std::string& path) const { return !fullPathForFilename(path).empty(); }
-
 std::string Files::getDataFromFile(const std::string& path) const {
     // Read where found, without looking first: the first regular file there
-    // is is the one read, as fullPathForFilename would find it. Resources may
+    // is is the one read, as findFile would find it. Resources may
     // be linked in; only what they point at must be a regular file.
     std::string data;
     for (const std::string& place : candidates(path)) {
@@ -86,7 +84,7 @@ bool Files::writeDataToFile(const std::string& data, const std::string& path) co
     return safefiles::replaceFile(path, data);
 }
 
-std::string Files::getWritablePath() const {
+std::string Files::getWritableFolder() const {
     std::string dir = m_writable;
     if (dir.empty()) {
         if (m_storage) {
@@ -102,6 +100,6 @@ std::string Files::getWritablePath() const {
     return dir;
 }
 
-void Files::setWritablePath(const std::string& dir) { m_writable = withSlash(absolutePath(dir)); }
+void Files::setWritableFolder(const std::string& dir) { m_writable = withSlash(absolutePath(dir)); }
 
 }  // namespace engine

@@ -100,7 +100,7 @@ Settings* Settings::getInstance() { return &EngineContext::current().settings();
 Settings::Settings(const Files& files, std::string fileName, std::string formatTag)
     : m_files(files), m_fileName(std::move(fileName)), m_formatTag(std::move(formatTag)) {}
 
-std::string Settings::getFilePath() const { return m_files.getWritablePath() + m_fileName; }
+std::string Settings::getFilePath() const { return m_files.getWritableFolder() + m_fileName; }
 
 Settings::FileState Settings::readFile(Entries& parsed) const {
     parsed.clear();

@@ -12,7 +12,7 @@ ModalOverlay* ModalOverlay::create(int touchPriority) { return createAutorelease
 
 bool ModalOverlay::init(int touchPriority) {
     m_priority = touchPriority;
-    setContentSize(Director::getInstance()->getWinSize());
+    setContentSize(Director::getInstance()->getSceneSize());
     return true;
 }
 
@@ -36,7 +36,7 @@ void ModalOverlay::onEnter() {
     // so the handlers never see a dead overlay.
     m_listener->onBegan = [](Touch*, TouchEvent*) { return true; };
     m_listener->onEnded = [this](Touch*, TouchEvent*) { close(); };
-    Director::getInstance()->getTouchDispatcher()->addListenerWithFixedPriority(m_listener, m_priority);
+    Director::getInstance()->getTouchDispatcher()->addListenerAtPriority(m_listener, m_priority);
 }
 
 void ModalOverlay::onExit() {

@@ -8,8 +8,8 @@ namespace engine {
 namespace overlay {
 
 Node* find(const std::string& name) {
-    for (Node* child : Director::getInstance()->getOverlay()->getChildren())
-        if (child->getName() == name) return child;
+    for (const Ref<Node>& child : Director::getInstance()->getOverlay()->getChildren())
+        if (child->getName() == name) return child.get();
     return nullptr;
 }
 

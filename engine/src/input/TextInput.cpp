@@ -77,8 +77,8 @@ void TextInput::focus(EditBox* box) {
     box->setModeMark(modeMark(m_romaji));
     watchTouches(true);
     if (m_host) {
-        const Rect r = box->getNodeToWorldTransform().applyToRect(Rect(Vec2(), box->getContentSize()));
-        const float winH = Director::getInstance()->getWinSize().height;
+        const Rect r = box->toWorldTransform().applyToRect(Rect(Vec2(), box->getContentSize()));
+        const float winH = Director::getInstance()->getSceneSize().height;
         m_host->start(static_cast<int>(std::lround(r.minX())), static_cast<int>(std::lround(winH - r.maxY())),
                          static_cast<int>(std::lround(r.size.width)), static_cast<int>(std::lround(r.size.height)));
     }
@@ -182,7 +182,7 @@ void TextInput::watchTouches(bool on) {
         };
     }
     const bool registered = dispatcher->hasListener(m_touchWatch);
-    if (on && !registered) dispatcher->addListenerWithFixedPriority(m_touchWatch, kTouchWatchPriority);
+    if (on && !registered) dispatcher->addListenerAtPriority(m_touchWatch, kTouchWatchPriority);
     if (!on && registered) dispatcher->removeListener(m_touchWatch);
 }
 

@@ -14,11 +14,11 @@ namespace engine {
 namespace {
 // Drawing order of a subtree: children below (negative z), the node, the rest.
 void collectDrawingOrder(Node* node, std::vector<Node*>& out) {
-    const std::vector<Node*>& children = node->getChildren();
+    const std::vector<Ref<Node>>& children = node->getChildren();
     size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) collectDrawingOrder(children[i], out);
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) collectDrawingOrder(children[i].get(), out);
     out.push_back(node);
-    for (; i < children.size(); ++i) collectDrawingOrder(children[i], out);
+    for (; i < children.size(); ++i) collectDrawingOrder(children[i].get(), out);
 }
 }  // namespace
 
@@ -29,12 +29,12 @@ TouchDispatcher::~TouchDispatcher() {
     m_claims.clear();
 }
 
-void TouchDispatcher::addListenerWithSceneGraphPriority(std::shared_ptr<TouchListener> listener, Node* node) {
+void TouchDispatcher::addListenerForNode(std::shared_ptr<TouchListener> listener, Node* node) {
     if (!listener || !node || hasListener(listener)) return;
     m_registrations.push_back({std::move(listener), node, 0, false});
 }
 
-void TouchDispatcher::addListenerWithFixedPriority(std::shared_ptr<TouchListener> listener, int priority) {
+void TouchDispatcher::addListenerAtPriority(std::shared_ptr<TouchListener> listener, int priority) {
     if (!listener || hasListener(listener)) return;
     m_registrations.push_back({std::move(listener), nullptr, priority, false});
 }

@@ -62,7 +62,7 @@ void HttpClient::send(HttpRequest request) {
         response->status = o.status;
         response->body = std::move(o.body);
         response->error = std::move(o.error);
-        scheduler->performInMainThread([this, id, sentFrame, response, url] { deliver(id, sentFrame, response, url); });
+        scheduler->queueOnMainThread([this, id, sentFrame, response, url] { deliver(id, sentFrame, response, url); });
         ++answered->count;
         answered->changed.notify_all();
     });
@@ -74,7 +74,7 @@ void HttpClient::deliver(unsigned id, unsigned long sentFrame, const std::shared
     // came: what the request's sender does in that frame sees no answer yet.
     Director* director = Director::getInstance();
     if (director->getFrameCount() <= sentFrame) {
-        director->getScheduler()->performInMainThread(
+        director->getScheduler()->queueOnMainThread(
             [this, id, sentFrame, response, url] { deliver(id, sentFrame, response, url); });
         return;
     }
@@ -117,7 +117,7 @@ void HttpClient::setTimeoutForRead(int seconds) { m_readTimeout = seconds > 0 ? 
 void HttpClient::setMaxBodySize(std::size_t bytes) { m_maxBody = bytes; }
 
 void HttpClient::enableCookies(const std::string& cookieFile) {
-    m_cookieFile = cookieFile.empty() ? Files::getInstance()->getWritablePath() + "cookies.txt" : cookieFile;
+    m_cookieFile = cookieFile.empty() ? Files::getInstance()->getWritableFolder() + "cookies.txt" : cookieFile;
 }
 
 std::string HttpClient::escape(const std::string& bytes) {

@@ -54,13 +54,13 @@ void NineSliceSprite::visit(Renderer& renderer, const Transform& parentToWorld) 
         // leaves hairline seams between quads under a mirroring transform.
         // draw() culls each slice, and the mirrored image lies outside the
         // node's own rectangle, so the base's whole-node culling is skipped.
-        if (isVisible()) draw(renderer, parentToWorld * getNodeToParentTransform());
+        if (isVisible()) draw(renderer, parentToWorld * toParentTransform());
         return;
     }
     // Mirror about the anchor in node space, M, and hand the base a parent
     // transform P' with P' * N = P * N * M, so the node and its subtree are
     // drawn mirrored while its position and hit area stay as they are.
-    const Transform& toParent = getNodeToParentTransform();
+    const Transform& toParent = toParentTransform();
     const Size& size = getContentSize();
     const Vec2 anchor(getAnchorPoint().x * size.width, getAnchorPoint().y * size.height);
     Transform mirror = Transform::translation(anchor.x, anchor.y) *

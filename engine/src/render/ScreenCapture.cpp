@@ -13,7 +13,7 @@ void captureScreen(std::function<void(bool succeeded, const std::string& fullPat
                    const std::string& fileName) {
     Director::getInstance()->runAfterNextDraw([callback = std::move(callback), fileName] {
         Director* director = Director::getInstance();
-        const std::string path = Files::getInstance()->getWritablePath() + fileName;
+        const std::string path = Files::getInstance()->getWritableFolder() + fileName;
         bool ok = false;
         if (Renderer* renderer = director->getRenderer()) {
             // The frame just drawn, drawn once more where it can be read.
@@ -24,7 +24,7 @@ void captureScreen(std::function<void(bool succeeded, const std::string& fullPat
         if (!callback) return;
         // The caller hears of it on the main thread's next turn, never from
         // inside the drawing.
-        director->getScheduler()->performInMainThread([callback, ok, path] { callback(ok, path); });
+        director->getScheduler()->queueOnMainThread([callback, ok, path] { callback(ok, path); });
     });
 }
 

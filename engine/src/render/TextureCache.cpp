@@ -10,7 +10,7 @@ TextureCache* TextureCache::getInstance() { return &EngineContext::current().tex
 
 std::shared_ptr<Texture> TextureCache::load(const std::string& fileName) {
     if (auto t = find(fileName)) return t;
-    auto t = Texture::fromFile(Files::getInstance()->fullPathForFilename(fileName));
+    auto t = Texture::fromFile(Files::getInstance()->findFile(fileName));
     if (t) m_textures[fileName] = t;
     return t;
 }

@@ -18,7 +18,7 @@ ColorLayer* ColorLayer::create(const Color4& color) {
 bool ColorLayer::initWithColor(const Color4& color) {
     setColor(Color3(color.r, color.g, color.b));
     setOpacity(color.a);
-    setContentSize(Director::getInstance()->getWinSize());
+    setContentSize(Director::getInstance()->getSceneSize());
     return true;
 }
 

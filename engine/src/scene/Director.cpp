@@ -66,7 +66,7 @@ void Director::releaseScenes() {
 
 void Director::setView(View* view) { m_view = view; }
 
-Size Director::getWinSize() const { return m_view ? m_view->getFrameSize() : Size(); }
+Size Director::getSceneSize() const { return m_view ? m_view->getFrameSize() : Size(); }
 
 void Director::runWithScene(Scene* scene) {
     if (!scene) return;
@@ -107,7 +107,7 @@ Node* Director::getOverlay() {
     return m_overlay.get();
 }
 
-void Director::mainLoop(float dt) {
+void Director::runFrame(float dt) {
     if (!m_frameLoopRunning) return;
     const bool sceneChanged = static_cast<bool>(m_next);
     applySceneChange();

@@ -25,24 +25,20 @@ Node::~Node() {
     if (TouchDispatcher* touches = director->getTouchDispatcher()) touches->removeListenersForNode(this);
     if (ActionManager* actions = director->getActionManager()) actions->forgetTarget(this);
     if (Scheduler* scheduler = director->getScheduler()) scheduler->unscheduleAll(this);
-    std::vector<Node*> children;
+    std::vector<Ref<Node>> children;
     children.swap(m_children);
-    for (Node* child : children) {
-        child->m_parent = nullptr;
-        child->release();
-    }
+    for (const Ref<Node>& child : children) child->m_parent = nullptr;
 }
 
 // --- tree
 
 void Node::addChild(Node* child, int localZOrder, int tag) {
     if (!child || child == this || child->m_parent) return;
-    child->retain();
     child->m_parent = this;
     child->m_z = localZOrder;
     if (tag != -1) child->m_tag = tag;
     child->m_arrival = m_nextArrival++;
-    m_children.push_back(child);
+    m_children.emplace_back(child);
     m_childrenDirty = true;
     child->markTransformDirty();
     if (m_running) child->onEnter();
@@ -51,35 +47,22 @@ void Node::addChild(Node* child, int localZOrder, int tag) {
 
 void Node::removeChild(Node* child, bool cleanupChild) {
     if (!child || child->m_parent != this) return;
-    child->retain();  // alive through its onExit and clean-up handlers
+    const Ref<Node> keep(child);  // alive through its onExit and clean-up handlers
     if (child->m_running) child->onExit();
     if (cleanupChild) child->cleanup();
     // A handler may already have taken it out.
-    auto it = std::find(m_children.begin(), m_children.end(), child);
+    auto it = std::find_if(m_children.begin(), m_children.end(),
+                           [child](const Ref<Node>& c) { return c.get() == child; });
     if (child->m_parent == this && it != m_children.end()) {
         m_children.erase(it);
         child->m_parent = nullptr;
         child->markTransformDirty();
-        child->release();
         noteChange();
     }
-    child->release();
 }
 
 void Node::removeChildByTag(int tag, bool cleanupChild) {
     if (Node* child = getChildByTag(tag)) removeChild(child, cleanupChild);
-}
-
-void Node::removeAllChildren(bool cleanupChildren) {
-    std::vector<Node*> children;
-    children.swap(m_children);
-    for (Node* child : children) {
-        if (child->m_running) child->onExit();
-        if (cleanupChildren) child->cleanup();
-        child->m_parent = nullptr;
-        child->markTransformDirty();
-        child->release();
-    }
 }
 
 void Node::removeFromParent(bool cleanupSelf) {
@@ -88,19 +71,19 @@ void Node::removeFromParent(bool cleanupSelf) {
 
 Node* Node::getChildByTag(int tag) const {
     if (tag == -1) return nullptr;
-    for (Node* child : m_children)
-        if (child->m_tag == tag) return child;
+    for (const Ref<Node>& child : m_children)
+        if (child->m_tag == tag) return child.get();
     return nullptr;
 }
 
-const std::vector<Node*>& Node::getChildren() const {
+const std::vector<Ref<Node>>& Node::getChildren() const {
     sortChildren();
     return m_children;
 }
 
 void Node::sortChildren() const {
     if (!m_childrenDirty) return;
-    std::sort(m_children.begin(), m_children.end(), [](const Node* a, const Node* b) {
+    std::sort(m_children.begin(), m_children.end(), [](const Ref<Node>& a, const Ref<Node>& b) {
         return a->m_z != b->m_z ? a->m_z < b->m_z : a->m_arrival < b->m_arrival;
     });
     m_childrenDirty = false;
@@ -135,8 +118,6 @@ void Node::setScale(float sx, float sy) {
     markTransformDirty();
 }
 
-void Node::setScaleX(float s) { setScale(s, m_scaleY); }
-
 void Node::setScaleY(float s) { setScale(m_scaleX, s); }
 
 void Node::setRotation(float degrees) {
@@ -161,7 +142,7 @@ void Node::noteChange() const {
     if (m_running) Director::getInstance()->noteChange();
 }
 
-const Transform& Node::getNodeToParentTransform() const {
+const Transform& Node::toParentTransform() const {
     if (m_transformDirty) {
         Transform t = Transform::translation(m_position.x, m_position.y);
         if (m_rotation != 0) t = t * Transform::rotation(m_rotation);
@@ -174,19 +155,19 @@ const Transform& Node::getNodeToParentTransform() const {
     return m_toParent;
 }
 
-Transform Node::getNodeToWorldTransform() const {
-    Transform t = getNodeToParentTransform();
-    for (const Node* p = m_parent; p; p = p->m_parent) t = p->getNodeToParentTransform() * t;
+Transform Node::toWorldTransform() const {
+    Transform t = toParentTransform();
+    for (const Node* p = m_parent; p; p = p->m_parent) t = p->toParentTransform() * t;
     return t;
 }
 
-Transform Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().inverted(); }
+Transform Node::fromWorldTransform() const { return toWorldTransform().inverted(); }
 
-Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const { return getWorldToNodeTransform().apply(worldPoint); }
+Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const { return fromWorldTransform().apply(worldPoint); }
 
-Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }
+Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const { return toWorldTransform().apply(nodePoint); }
 
-Rect Node::getBoundingBox() const { return boundsOf(getNodeToParentTransform(), m_contentSize); }
+Rect Node::getBoundingBox() const { return boundsOf(toParentTransform(), m_contentSize); }
 
 // --- actions
 
@@ -210,37 +191,31 @@ int Node::getNumberOfRunningActions() const {
 
 void Node::onEnter() {
     m_running = true;
-    // A copy, retained: handlers may add or remove children meanwhile.
-    std::vector<Node*> children = m_children;
-    for (Node* c : children) c->retain();
-    for (Node* c : children) {
+    // A copy, held: handlers may add or remove children meanwhile.
+    const std::vector<Ref<Node>> children = m_children;
+    for (const Ref<Node>& c : children)
         if (c->m_parent == this && !c->m_running) c->onEnter();
-    }
-    for (Node* c : children) c->release();
 }
 
 void Node::onExit() {
-    std::vector<Node*> children = m_children;
-    for (Node* c : children) c->retain();
-    for (Node* c : children) {
+    const std::vector<Ref<Node>> children = m_children;
+    for (const Ref<Node>& c : children)
         if (c->m_parent == this && c->m_running) c->onExit();
-    }
-    for (Node* c : children) c->release();
     m_running = false;
 }
 
 void Node::cleanup() {
     stopAllActions();
     Director::getInstance()->getScheduler()->unscheduleAll(this);
-    std::vector<Node*> children = m_children;
-    for (Node* c : children) c->cleanup();
+    const std::vector<Ref<Node>> children = m_children;
+    for (const Ref<Node>& c : children) c->cleanup();
 }
 
 // --- drawing
 
 void Node::visit(Renderer& renderer, const Transform& parentToWorld) {
     if (!m_visible) return;
-    const Transform toWorld = parentToWorld * getNodeToParentTransform();
+    const Transform toWorld = parentToWorld * toParentTransform();
     sortChildren();
     size_t i = 0;
     for (; i < m_children.size() && m_children[i]->m_z < 0; ++i) m_children[i]->visit(renderer, toWorld);

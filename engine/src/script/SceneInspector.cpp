@@ -26,9 +26,9 @@ void collect(Node* node, std::vector<Node*>& out) {
     if (!node->isVisible()) return;
     const auto& children = node->getChildren();
     size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) collect(children[i], out);
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) collect(children[i].get(), out);
     out.push_back(node);
-    for (; i < children.size(); ++i) collect(children[i], out);
+    for (; i < children.size(); ++i) collect(children[i].get(), out);
 }
 
 // Seven significant digits; null for what JSON cannot hold.
@@ -72,7 +72,7 @@ void dumpNode(const Node* n, JsonWriter& out) {
     }
     out.key("children");
     out.beginArray();
-    for (const Node* c : n->getChildren()) dumpNode(c, out);
+    for (const Ref<Node>& c : n->getChildren()) dumpNode(c.get(), out);
     out.endArray();
     out.endObject();
 }

@@ -15,7 +15,8 @@ namespace engine {
 struct FontCache::Opening {
     enum class State { Waiting, Running, Done };
 
-    Opening(FontRasterizer& fonts, Key what) : rasterizer(fonts), key(std::move(what)) {}
+    Opening(FontRasterizer& fonts, Key what, std::string text)
+        : rasterizer(fonts), key(std::move(what)), sample(std::move(text)) {}
 
     // Opens the face, unless another thread has begun to.
     void run() {
@@ -25,6 +26,8 @@ struct FontCache::Opening {
             state = State::Running;
         }
         std::unique_ptr<FontFace> opened = rasterizer.openFace(std::get<0>(key), std::get<1>(key), std::get<2>(key));
+        // The face is this thread's until it is handed over below.
+        if (opened && !sample.empty()) opened->measure(sample);
         std::lock_guard<std::mutex> lock(mutex);
         face = std::move(opened);
         state = State::Done;
@@ -48,6 +51,7 @@ struct FontCache::Opening {
 
     FontRasterizer& rasterizer;
     const Key key;
+    const std::string sample;
     std::mutex mutex;
     std::condition_variable finished;
     State state = State::Waiting;
@@ -74,11 +78,11 @@ FontFace* FontCache::face(const std::string& fullPath, int pixelSize, int outlin
     return m_faces.emplace(std::move(key), std::move(opened)).first->second.get();
 }
 
-void FontCache::prepare(const std::string& fullPath, int pixelSize, int outline) {
+void FontCache::prepare(const std::string& fullPath, int pixelSize, int outline, const std::string& sampleText) {
     if (fullPath.empty() || pixelSize <= 0) return;
     Key key = std::make_tuple(fullPath, pixelSize, outline);
     if (m_faces.count(key) || m_opening.count(key)) return;
-    auto opening = std::make_shared<Opening>(m_rasterizer, key);
+    auto opening = std::make_shared<Opening>(m_rasterizer, key, sampleText);
     m_opening.emplace(std::move(key), opening);
     EngineContext::current().workers().startQuietly([opening] { opening->run(); });
 }

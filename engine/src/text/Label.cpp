@@ -52,7 +52,7 @@ int widestLine(FontFace& face, const std::vector<std::string>& lines) {
 }
 
 std::string fontPathOf(const std::string& fontFile) {
-    return fontFile.empty() ? std::string() : Files::getInstance()->fullPathForFilename(fontFile);
+    return fontFile.empty() ? std::string() : Files::getInstance()->findFile(fontFile);
 }
 
 int pixelsOf(float fontSize) { return static_cast<int>(std::lround(fontSize)); }
@@ -101,18 +101,8 @@ void Label::setFontSize(float size) {
     relayout();
 }
 
-void Label::setBoxSize(float width, float height) {
-    m_box = Size(width, height);
-    relayout();
-}
-
 void Label::setHorizontalAlignment(TextHAlignment a) {
     m_hAlign = a;
-    m_cacheDirty = true;
-}
-
-void Label::setVerticalAlignment(TextVAlignment a) {
-    m_vAlign = a;
     m_cacheDirty = true;
 }
 
@@ -122,8 +112,8 @@ void Label::setFitWidth(float width, float smallestFontSize) {
     relayout();
 }
 
-void Label::prepareFont(const std::string& fontFile, float fontSize) {
-    EngineContext::current().fonts().prepare(fontPathOf(fontFile), pixelsOf(fontSize), 0);
+void Label::prepareFont(const std::string& fontFile, float fontSize, const std::string& sampleText) {
+    EngineContext::current().fonts().prepare(fontPathOf(fontFile), pixelsOf(fontSize), 0, sampleText);
 }
 
 void Label::relayout() {

@@ -180,7 +180,7 @@ void Button::onEnter() {
         setPressed(false);
         fire(ButtonEvent::Cancelled);
     };
-    Director::getInstance()->getTouchDispatcher()->addListenerWithSceneGraphPriority(m_listener, this);
+    Director::getInstance()->getTouchDispatcher()->addListenerForNode(m_listener, this);
 }
 
 void Button::onExit() {

@@ -259,7 +259,7 @@ void EditBox::onEnter() {
     m_listener->onEnded = [this](Touch* touch, TouchEvent*) {
         if (widgets::isReachable(this) && widgets::containsWorldPoint(this, touch->getLocation())) beginEditing();
     };
-    Director::getInstance()->getTouchDispatcher()->addListenerWithSceneGraphPriority(m_listener, this);
+    Director::getInstance()->getTouchDispatcher()->addListenerForNode(m_listener, this);
 }
 
 void EditBox::onExit() {

@@ -220,7 +220,7 @@ void TableView::onEnter() {
     m_listener->onCancelled = [this](Touch* touch, TouchEvent*) {
         if (touch->getId() == m_touchId) endTouch(false, touch->getLocation());
     };
-    Director::getInstance()->getTouchDispatcher()->addListenerWithSceneGraphPriority(m_listener, this);
+    Director::getInstance()->getTouchDispatcher()->addListenerForNode(m_listener, this);
 }
 
 void TableView::onExit() {
@@ -237,7 +237,7 @@ void TableView::onExit() {
 
 void TableView::visit(Renderer& renderer, const Transform& parentToWorld) {
     if (!isVisible()) return;
-    renderer.pushClip((parentToWorld * getNodeToParentTransform()).applyToRect(Rect(Vec2(), m_viewSize)));
+    renderer.pushClip((parentToWorld * toParentTransform()).applyToRect(Rect(Vec2(), m_viewSize)));
     Node::visit(renderer, parentToWorld);
     renderer.popClip();
 }

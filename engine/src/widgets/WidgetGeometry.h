@@ -14,7 +14,7 @@ inline bool isReachable(const Node* node) {
     if (!node->isRunning()) return false;
     for (const Node* n = node; n; n = n->getParent())
         if (!n->isVisible()) return false;
-    const Transform t = node->getNodeToWorldTransform();
+    const Transform t = node->toWorldTransform();
     return t.a * t.d - t.b * t.c != 0.0f;
 }
 

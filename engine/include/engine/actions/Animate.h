@@ -16,7 +16,6 @@ public:
     void start(Node* target) override;
     void applyProgress(float t) override;
     void stop() override;
-    const std::shared_ptr<Animation>& getAnimation() const { return m_animation; }
 
 private:
     std::shared_ptr<Animation> m_animation;

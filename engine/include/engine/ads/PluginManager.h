@@ -25,7 +25,6 @@ public:
 // Draw labelled placeholder boxes (--show-ads), captioned in the engine's
 // default font.
 void setPlaceholdersEnabled(bool enabled);
-bool placeholdersEnabled();
 
 }  // namespace ads
 }  // namespace engine

@@ -29,7 +29,6 @@ public:
 
     // Set once, before the first worker starts.
     void setRunsOnMainThread(bool onMain) { m_onMain = onMain; }
-    bool runsOnMainThread() const { return m_onMain; }
 
     // Runs work on a new thread, detached at once (or queues it, see above).
     void startDetached(std::function<void()> work);

@@ -17,7 +17,6 @@ public:
     void release();
     // Releases once when the pool is next drained (end of frame).
     Object* autorelease();
-    int referenceCount() const { return m_references; }
 
 private:
     int m_references = 1;

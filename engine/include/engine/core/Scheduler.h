@@ -28,7 +28,7 @@ public:
 
     // The one thread-safe entry point: fn runs on the main thread at the
     // start of the next frame, in the order queued.
-    void performInMainThread(std::function<void()> fn);
+    void queueOnMainThread(std::function<void()> fn);
     // Runs what is queued (the director calls this each frame). Returns how
     // many functions ran.
     int runMainThreadQueue();

@@ -31,7 +31,6 @@ public:
     Value& operator=(Value&& o) noexcept;
 
     Type getType() const { return static_cast<Type>(m_data.index()); }
-    bool isNull() const { return getType() == Type::None; }
 
     // Conversions between scalars: a string converts to int like strtol
     // (leading blanks and sign, then digits; no number gives 0), to bool as

@@ -19,15 +19,13 @@ public:
         : m_folderName(std::move(folderName)), m_storage(storage) {}
 
     void setResourceRoot(const std::string& dir);
-    const std::string& getResourceRoot() const { return m_root; }
     void addSearchPath(const std::string& path, bool front = false);
     void setSearchPaths(const std::vector<std::string>& paths);
     const std::vector<std::string>& getSearchPaths() const { return m_searchPaths; }
 
     // Full path of the first match, or "" when nowhere found. An absolute
     // name is returned as is when the file exists.
-    std::string fullPathForFilename(const std::string& name) const;
-    bool isFileExist(const std::string& path) const;
+    std::string findFile(const std::string& name) const;
     // Whole file as bytes; empty when missing or unreadable.
     std::string getDataFromFile(const std::string& path) const;
     // Replaces the file with all bytes at once (see safefiles::replaceFile);
@@ -37,8 +35,8 @@ public:
     // Ends with '/'. Created on first use. By default the platform's folder
     // of the name given at construction (the desktop's: under
     // $XDG_DATA_HOME, else ~/.local/share).
-    std::string getWritablePath() const;
-    void setWritablePath(const std::string& dir);
+    std::string getWritableFolder() const;
+    void setWritableFolder(const std::string& dir);
 
 private:
     // The places name may be, in the order they are looked at.

@@ -23,8 +23,8 @@ class TouchListener;
 class TouchDispatcher {
 public:
     ~TouchDispatcher();
-    void addListenerWithSceneGraphPriority(std::shared_ptr<TouchListener> listener, Node* node);
-    void addListenerWithFixedPriority(std::shared_ptr<TouchListener> listener, int priority);
+    void addListenerForNode(std::shared_ptr<TouchListener> listener, Node* node);
+    void addListenerAtPriority(std::shared_ptr<TouchListener> listener, int priority);
     void removeListener(const std::shared_ptr<TouchListener>& listener);
     void removeListenersForNode(Node* node);
     bool hasListener(const std::shared_ptr<TouchListener>& listener) const { return find(listener.get()) != nullptr; }

@@ -43,9 +43,7 @@ public:
 
     void send(HttpRequest request);
     void setTimeoutForConnect(int seconds);
-    int getTimeoutForConnect() const { return m_connectTimeout; }
     void setTimeoutForRead(int seconds);
-    int getTimeoutForRead() const { return m_readTimeout; }
     void setMaxBodySize(std::size_t bytes);
     // Keeps cookies in a file; empty means "cookies.txt" in the writable folder.
     void enableCookies(const std::string& cookieFile = "");

@@ -27,7 +27,6 @@ public:
         noteChange();
     }
     bool isMirroredX() const { return m_mirrorX; }
-    bool isMirroredY() const { return m_mirrorY; }
     const std::shared_ptr<Texture>& getTexture() const { return m_texture; }
     void setTexture(std::shared_ptr<Texture> texture, const std::string& imageName);
     // The image's own size in scene units.

@@ -43,7 +43,6 @@ public:
         noteChange();
     }
     bool isMirroredX() const { return m_mirrorX; }
-    bool isMirroredY() const { return m_mirrorY; }
 
     void draw(Renderer& renderer, const Transform& nodeToWorld) override;
     const char* getTypeName() const override { return "Sprite"; }

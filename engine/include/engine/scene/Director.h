@@ -18,7 +18,7 @@ class TouchDispatcher;
 class View;
 
 // Runs one scene at a time and the frame loop. The desktop program (window
-// or headless runner) calls mainLoop(dt) once per frame; time is a
+// or headless runner) calls runFrame(dt) once per frame; time is a
 // parameter, so tests step the clock exactly. The engine context owns it.
 class Director {
 public:
@@ -32,7 +32,7 @@ public:
     void setView(View* view);  // not owned
     View* getView() const { return m_view; }
     // The view's frame size; the window size in scene units.
-    Size getWinSize() const;
+    Size getSceneSize() const;
 
     // The factor between a bitmap's pixels and scene units: a texture of w
     // pixels is w / factor units wide.
@@ -55,7 +55,7 @@ public:
     void startFrameLoop() { m_frameLoopRunning = true; }
     bool isFrameLoopRunning() const { return m_frameLoopRunning; }
 
-    // Which frames mainLoop draws. State advances every frame whatever the
+    // Which frames runFrame draws. State advances every frame whatever the
     // policy; only the pixels of a frame that is not drawn are skipped.
     enum class DrawPolicy {
         EveryFrame,
@@ -67,7 +67,6 @@ public:
         WhenAsked,
     };
     void setDrawPolicy(DrawPolicy policy) { m_drawPolicy = policy; }
-    DrawPolicy getDrawPolicy() const { return m_drawPolicy; }
     // The next frame is drawn whatever the policy (a window uncovered).
     void requestDraw() { m_drawRequested = true; }
     // What is shown may have changed outside the frame loop's own steps
@@ -79,8 +78,8 @@ public:
     // One frame: pending scene change, main-thread queue, timers and
     // actions, drawing (when a renderer is set and the policy asks for it),
     // after-draw callbacks, autorelease drain.
-    void mainLoop(float dt);
-    // Virtual time in seconds since start, advanced by mainLoop.
+    void runFrame(float dt);
+    // Virtual time in seconds since start, advanced by runFrame.
     double getTotalTime() const { return m_time; }
     unsigned long getFrameCount() const { return m_frames; }
 

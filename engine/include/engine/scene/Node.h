@@ -4,6 +4,7 @@
 
 #include "engine/core/Geometry.h"
 #include "engine/core/Object.h"
+#include "engine/core/Ref.h"
 
 namespace engine {
 
@@ -14,7 +15,7 @@ class Renderer;
 // origin bottom-left, y up. A node's position is where its anchor point sits
 // in its parent's space.
 //
-// Children are retained by their parent; removing a child releases it. Among
+// Children are held by their parent; removing a child lets it go. Among
 // children, lower z is drawn first; equal z keeps the order of addition
 // (later above). Children with negative z are drawn below their parent.
 class Node : public Object {
@@ -28,13 +29,12 @@ public:
     // cleanup stops the child's actions (and its children's) before release.
     virtual void removeChild(Node* child, bool cleanup = true);
     void removeChildByTag(int tag, bool cleanup = true);
-    void removeAllChildren(bool cleanup = true);
     void removeFromParent(bool cleanup = true);
     Node* getChildByTag(int tag) const;
     Node* getParent() const { return m_parent; }
     // In drawing order once sorted (sorting happens lazily before drawing and
     // on every call here).
-    const std::vector<Node*>& getChildren() const;
+    const std::vector<Ref<Node>>& getChildren() const;
 
     // --- geometry
     void setPosition(const Vec2& p);
@@ -48,17 +48,14 @@ public:
     const Size& getContentSize() const { return m_contentSize; }
     void setScale(float s);
     void setScale(float sx, float sy);
-    void setScaleX(float s);
     void setScaleY(float s);
     float getScaleX() const { return m_scaleX; }
     float getScaleY() const { return m_scaleY; }
     // Degrees, clockwise on screen.
     void setRotation(float degrees);
-    float getRotation() const { return m_rotation; }
 
     void setLocalZOrder(int z);
     int getLocalZOrder() const { return m_z; }
-    void setTag(int tag) { m_tag = tag; }
     int getTag() const { return m_tag; }
     void setName(const std::string& name) { m_name = name; }
     const std::string& getName() const { return m_name; }
@@ -82,9 +79,9 @@ public:
 
     // Transforms, cached until position, anchor, size, scale, rotation or an
     // ancestor changes.
-    const Transform& getNodeToParentTransform() const;
-    Transform getNodeToWorldTransform() const;
-    Transform getWorldToNodeTransform() const;
+    const Transform& toParentTransform() const;
+    Transform toWorldTransform() const;
+    Transform fromWorldTransform() const;
     Vec2 convertToNodeSpace(const Vec2& worldPoint) const;
     Vec2 convertToWorldSpace(const Vec2& nodePoint) const;
     // The node's content rectangle (0,0)-(contentSize) in its parent's space,
@@ -134,7 +131,7 @@ private:
     void sortChildren() const;
 
     Node* m_parent = nullptr;
-    mutable std::vector<Node*> m_children;
+    mutable std::vector<Ref<Node>> m_children;
     mutable bool m_childrenDirty = false;
     unsigned m_arrival = 0;
     unsigned m_nextArrival = 0;

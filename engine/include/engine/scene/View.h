@@ -12,7 +12,6 @@ public:
     explicit View(std::string title, Size frameSize) : m_title(std::move(title)), m_frame(frameSize) {}
     const std::string& getTitle() const { return m_title; }
     Size getFrameSize() const { return m_frame; }
-    void setFrameSize(const Size& s) { m_frame = s; }
 
 private:
     std::string m_title;

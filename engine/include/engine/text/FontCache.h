@@ -27,8 +27,10 @@ public:
     // Starts opening a face on a background worker of the engine context, so
     // that the first face() of it finds it open: a font file is read and a
     // face opened in some tenths of a millisecond. Without threads the face
-    // opens at its first use, as unprepared ones do.
-    void prepare(const std::string& fullPath, int pixelSize, int outline);
+    // opens at its first use, as unprepared ones do. The worker also measures
+    // sampleText, if any: the first text of a script a face sets up its shaper
+    // for, which costs as much as opening it.
+    void prepare(const std::string& fullPath, int pixelSize, int outline, const std::string& sampleText = {});
     void clear();
 
 private:

@@ -22,8 +22,9 @@ public:
                          const Size& box = Size(0, 0), TextHAlignment hAlign = TextHAlignment::Left,
                          TextVAlignment vAlign = TextVAlignment::Top);
     // Starts opening, in the background, the font a label of fontFile at
-    // fontSize draws with, for a scene about to be made (FontCache::prepare).
-    static void prepareFont(const std::string& fontFile, float fontSize);
+    // fontSize draws with, for a scene about to be made, and sets it up for
+    // text like sampleText (FontCache::prepare).
+    static void prepareFont(const std::string& fontFile, float fontSize, const std::string& sampleText = {});
     ~Label() override;
 
     void setString(const std::string& text);
@@ -34,14 +35,8 @@ public:
     // Outline of `size` pixels around each glyph, drawn under the text.
     void setOutline(const Color4& color, int size);
     void setFontSize(float size);
-    float getFontSize() const { return m_fontSize; }
-    const std::string& getFontFile() const { return m_font; }
-    void setBoxSize(float width, float height);
     Size getBoxSize() const { return m_box; }
     void setHorizontalAlignment(TextHAlignment a);
-    void setVerticalAlignment(TextVAlignment a);
-    TextHAlignment getHorizontalAlignment() const { return m_hAlign; }
-    TextVAlignment getVerticalAlignment() const { return m_vAlign; }
     // For text without a box: a line wider than width is drawn smaller, down
     // to smallestFontSize, and what is still too wide is cut with an ellipsis.
     // Width 0 lets the text take its own width again.

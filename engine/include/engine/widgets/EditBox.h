@@ -34,7 +34,6 @@ public:
     void setFont(const std::string& fontFile, int size);
     void setFontColor(const Color3& c);
     void setPlaceholder(const std::string& text);
-    const std::string& getPlaceholder() const { return m_placeholder; }
     // The kind of return key an on-screen keyboard shows.
     void setReturnType(EditBoxReturnType t) { m_returnType = t; }
     void setDelegate(EditBoxDelegate* d) { m_delegate = d; }  // not owned
