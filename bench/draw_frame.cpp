@@ -74,7 +74,7 @@ void BM_EngineFrame(benchmark::State& state) {
         l->setPosition(p.x, p.y);
         scene->addChild(l);
     }
-    director->runWithScene(scene);
+    director->startWith(scene);
     director->runFrame(1.0f / 60);  // labels render their textures once
     for (auto _ : state) director->runFrame(1.0f / 60);
 }

@@ -47,7 +47,7 @@ public:
         Settings::getInstance()->setBool("USER_DEFAULT_IS_FIRST_GAME", true);
 
         Scene* scene = MainScene::createScene();
-        director->runWithScene(scene);
+        director->startWith(scene);
         m_scene = static_cast<MainScene*>(scene->getChildren().front().get());
         // As the add-word button does before every turn, take the last mark
         // away, so marks do not pile up without frames in between.

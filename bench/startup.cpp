@@ -30,7 +30,7 @@ using bench::kWinW;
 constexpr auto kGiveUp = std::chrono::seconds(20);
 
 bool titleIsRunning() {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    engine::Scene* scene = engine::Director::getInstance()->getCurrentScene();
     return scene && !scene->getChildren().empty() &&
            std::string(scene->getChildren().front()->getTypeName()) == "TitleScene";
 }

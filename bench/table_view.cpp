@@ -53,7 +53,7 @@ void scrollList(benchmark::State& state) {
     TableView* table = TableView::create(&rows, Size(kWinW, kWinH - 400));
     table->setPosition(0, 190);
     scene->addChild(table);
-    director->runWithScene(scene);
+    director->startWith(scene);
     table->reloadData();
     director->runFrame(1.0f / 60);
 

@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
     engine::SpriteFrameCache::getInstance()->loadSheet("texture_system.plist", "texture_system.png");
     engine::Settings::getInstance()->setBool("USER_DEFAULT_IS_FIRST_GAME", true);
     engine::Scene* scene = MainScene::createScene();
-    director->runWithScene(scene);
+    director->startWith(scene);
     auto* game = static_cast<MainScene*>(scene->getChildren().front().get());
     for (int i = 0; i < 10; ++i) {
         game->removeChildByTag(200);

@@ -77,7 +77,7 @@ bool GameApplication::launch() {
         contentScale = ratioH;
         scaleDisplay = frame.height / kDesignSize.height;
     }
-    director->setContentScaleFactor(contentScale);
+    director->setPixelScale(contentScale);
 
     isJapanese = engine::Device::getLanguage() == engine::Language::Japanese;
     StoredValueMerge::install();
@@ -91,7 +91,7 @@ bool GameApplication::launch() {
     // The title's fonts and images get ready in the background while the
     // splash shows; the sheet is not drawn before the game.
     TitleScene::prepareFirstFrame();
-    director->runWithScene(SplashScene::createScene());
+    director->startWith(SplashScene::createScene());
     engine::SpriteFrameCache::getInstance()->loadSheet(kSheetPlist, kSheetTexture);
     return true;
 }

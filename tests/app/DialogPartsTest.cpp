@@ -24,7 +24,7 @@ TEST(DialogParts, SwallowingListenerBlocksWhatIsBehindUntilRemoved) {
     engine::Node* modal = engine::Node::create();
     scene->addChild(behind, 0);
     scene->addChild(modal, 1);
-    director->runWithScene(scene);
+    director->startWith(scene);
     engine.frame();
 
     int reached = 0;

@@ -25,7 +25,7 @@ namespace {
 
 // The class name of the running scene's layer.
 std::string runningLayer() {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    engine::Scene* scene = engine::Director::getInstance()->getCurrentScene();
     if (!scene || scene->getChildren().empty()) return {};
     return scene->getChildren().front()->getTypeName();
 }
@@ -62,9 +62,9 @@ TEST_F(Launched, DisplayScaleFollowsTheLimitingAxis) {
         GameApplication app;
         ASSERT_TRUE(app.launch());
         EXPECT_FLOAT_EQ(c.scale, app.getScaleDisplay()) << c.width << "x" << c.height;
-        EXPECT_FLOAT_EQ(c.contentScale, engine::Director::getInstance()->getContentScaleFactor())
+        EXPECT_FLOAT_EQ(c.contentScale, engine::Director::getInstance()->getPixelScale())
             << c.width << "x" << c.height;
-        EXPECT_NEAR(1.0f, app.getScaleDisplay() * engine::Director::getInstance()->getContentScaleFactor(), 1e-6f);
+        EXPECT_NEAR(1.0f, app.getScaleDisplay() * engine::Director::getInstance()->getPixelScale(), 1e-6f);
         ASSERT_TRUE(pumpUntilTitle(engine));
     }
 }
@@ -107,7 +107,7 @@ TEST_F(Launched, SplashPreloadsTwelveEffectsThenHandsOverToTheTitle) {
     ASSERT_TRUE(app.launch());
     engine.frame();
     EXPECT_EQ("SplashScene", runningLayer());
-    engine::Node* logo = engine::Director::getInstance()->getRunningScene()->getChildren().front()->getChildren().front().get();
+    engine::Node* logo = engine::Director::getInstance()->getCurrentScene()->getChildren().front()->getChildren().front().get();
     EXPECT_EQ(1, logo->getNumberOfRunningActions());
     EXPECT_EQ(engine::Vec2(320, 568), logo->getPosition());
 
@@ -148,7 +148,7 @@ TEST_F(Launched, TitleStartButtonIsLiveAndStartsAGame) {
     engine::Director::getInstance()->setRenderer(nullptr);  // no pixels needed: keeps the opening quick
     engine.pump(2.5);  // the title's opening reveals the start button at 2.25 s
 
-    engine::Node* title = engine::Director::getInstance()->getRunningScene()->getChildren().front().get();
+    engine::Node* title = engine::Director::getInstance()->getCurrentScene()->getChildren().front().get();
     engine::Button* start = nullptr;
     for (const auto& child : title->getChildren())
         if (auto* b = dynamic_cast<engine::Button*>(child.get()); b && b->getImage() == "btn_start.png") start = b;

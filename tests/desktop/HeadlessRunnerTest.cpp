@@ -104,7 +104,7 @@ void smallScene() {
                           std::to_string(std::lround(t->getLocation().y)));
     };
     Director::getInstance()->getTouchDispatcher()->addListenerForNode(l, status);
-    Director::getInstance()->runWithScene(scene);
+    Director::getInstance()->startWith(scene);
 }
 
 }  // namespace
@@ -164,7 +164,7 @@ TEST_F(HeadlessRunnerTest, WaitIdleRunsFramesUntilAnswersArrive) {
     HeadlessRunner runner(options("wait-idle 5\nexpect-text answered\n"));
     const int status = runner.run([] {
         smallScene();
-        engine::Node* status = engine::Director::getInstance()->getRunningScene()->getChildren()[1].get();
+        engine::Node* status = engine::Director::getInstance()->getCurrentScene()->getChildren()[1].get();
         // Refused at once.
         engine::HttpClient::getInstance()->send({"http://127.0.0.1:1/", [status](const engine::HttpResponse&) {
                                                      static_cast<engine::Label*>(status)->setString("answered");

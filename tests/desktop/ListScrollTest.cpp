@@ -39,7 +39,7 @@ protected:
         header->setContentSize(Size(640, 100));
         header->setPosition(0, 1000);
         scene->addChild(header);
-        Director::getInstance()->runWithScene(scene);
+        Director::getInstance()->startWith(scene);
         engine.frame();
     }
 

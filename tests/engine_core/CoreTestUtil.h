@@ -37,7 +37,7 @@ private:
 
 inline engine::Scene* runEmptyScene() {
     engine::Scene* scene = engine::Scene::create();
-    engine::Director::getInstance()->runWithScene(scene);
+    engine::Director::getInstance()->startWith(scene);
     return scene;
 }
 

@@ -54,7 +54,7 @@ TEST(DirectorTest, ReplacedSceneIsTornDownAfterTheNextFrameAndItsPendingActionsN
     Scene* first = Scene::create();
     auto* layer = SelfReplacingLayer::make(&destroyed);
     first->addChild(layer);
-    Director::getInstance()->runWithScene(first);
+    Director::getInstance()->startWith(first);
     ASSERT_EQ(engine.events("scene").size(), 1u);
     EXPECT_EQ(engine.events("scene")[0].field("scene"), "SelfReplacingLayer");
 
@@ -68,17 +68,17 @@ TEST(DirectorTest, ReplacedSceneIsTornDownAfterTheNextFrameAndItsPendingActionsN
                                                [&] { destroyedDuringSwitchFrame = destroyed; });
                                        })}));
     layer->runAction(Sequence::create({Delay::create(0.2f), CallFunction::create([&] { lateActionFired = true; })}));
-    Director::getInstance()->getScheduler()->scheduleOnce([&](float) { lateTimerFired = true; }, layer, "late", 0.2f);
+    Director::getInstance()->getScheduler()->runAfter([&](float) { lateTimerFired = true; }, layer, "late", 0.2f);
 
     step(0.1f);  // the replace is asked for from the layer's own action
     EXPECT_TRUE(layer->m_touchedAfterReplace);
     EXPECT_EQ(destroyed, 0);
-    EXPECT_EQ(Director::getInstance()->getRunningScene(), first) << "takes effect at the next frame";
+    EXPECT_EQ(Director::getInstance()->getCurrentScene(), first) << "takes effect at the next frame";
 
     step(0.1f);  // the new scene runs; the old one leaves and goes after this frame
     EXPECT_EQ(destroyedDuringSwitchFrame, 0) << "the old scene lives until the end of the frame that switched";
     EXPECT_EQ(destroyed, 1);
-    EXPECT_NE(Director::getInstance()->getRunningScene(), first);
+    EXPECT_NE(Director::getInstance()->getCurrentScene(), first);
     ASSERT_EQ(engine.events("scene").size(), 2u);
     EXPECT_EQ(engine.events("scene")[1].field("scene"), "ProbeNode");
 

@@ -52,7 +52,7 @@ TEST(EngineContextTest, TeardownReleasesScenesThenSingletonsInReverseOrder) {
         EXPECT_EQ(&first, &context.singleton<First>()) << "made once";
         Scene* scene = Scene::create();
         scene->addChild(createAutoreleased<NotingNode>());
-        Director::getInstance()->runWithScene(scene);
+        Director::getInstance()->startWith(scene);
         Director::getInstance()->runFrame(1.0f / 60);
         EXPECT_TRUE(gone.empty());
     }

@@ -50,7 +50,7 @@ TEST(ScriptPlayerTest, WaitIdleHandsBackControlUntilTheAnswerIsIn) {
     View view("test", Size(100, 100));
     Director::getInstance()->setView(&view);
     Director::getInstance()->getScheduler()->holdHandOvers(true);
-    Director::getInstance()->runWithScene(Scene::create());
+    Director::getInstance()->startWith(Scene::create());
     int answered = 0;
     HttpClient::getInstance()->send({"http://example.invalid/", [&answered](const HttpResponse&) { ++answered; }});
 
@@ -71,7 +71,7 @@ TEST(ScriptPlayerTest, WaitIdleGivesUpAfterItsSecondsAndAFailureNamesItsLine) {
     EngineContext context({}, std::move(platform));
     View view("test", Size(100, 100));
     Director::getInstance()->setView(&view);
-    Director::getInstance()->runWithScene(Scene::create());
+    Director::getInstance()->startWith(Scene::create());
     HttpClient::getInstance()->send({"http://example.invalid/", nullptr});
 
     ScriptPlayer player({"# never answered", "wait-idle 0.05", "", "expect-text nothing"}, "", 100);

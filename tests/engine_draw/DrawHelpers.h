@@ -66,7 +66,7 @@ inline Frame draw() {
 inline engine::Scene* runScene(std::initializer_list<engine::Node*> nodes) {
     engine::Scene* scene = engine::Scene::create();
     for (engine::Node* n : nodes) scene->addChild(n);
-    engine::Director::getInstance()->runWithScene(scene);
+    engine::Director::getInstance()->startWith(scene);
     return scene;
 }
 

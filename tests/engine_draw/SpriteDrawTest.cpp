@@ -199,7 +199,7 @@ TEST(SpriteDraw, SizesFollowTheContentScaleAndMissingImagesGiveEmptySprites) {
     ASSERT_EQ(IMG_SavePNG(s, png.c_str()), 0);
     SDL_FreeSurface(s);
 
-    engine::Director::getInstance()->setContentScaleFactor(2);
+    engine::Director::getInstance()->setPixelScale(2);
     engine::Sprite* sprite = engine::Sprite::create(png);
     EXPECT_EQ(sprite->getContentSize(), engine::Size(4, 3));
     EXPECT_EQ(engine::TextureCache::getInstance()->load(png), sprite->getTexture()) << "loaded once";
@@ -262,7 +262,7 @@ TEST(SpriteDraw, SheetFramesKeepTheirTurnAndTrimOffset) {
     EXPECT_EQ(trimmed->getContentSize(), engine::Size(80, 80));
     turned->removeFromParent();
     trimmed->setPosition(50, 50);  // x 10..90, screen rows 10..90
-    engine::Director::getInstance()->getRunningScene()->addChild(trimmed);
+    engine::Director::getInstance()->getCurrentScene()->addChild(trimmed);
     f = draw();
     EXPECT_TRUE(f.at(70, 30).near(kBlue)) << f.at(70, 30);
     EXPECT_TRUE(f.at(30, 70).near(kBlack)) << f.at(30, 70);

@@ -91,13 +91,13 @@ protected:
         if (!firstGame) engine::Settings::getInstance()->setBool("USER_DEFAULT_IS_FIRST_GAME", true);
         auto* director = engine::Director::getInstance();
         engine::Scene* scene = MainScene::createScene();
-        if (director->getRunningScene())
+        if (director->getCurrentScene())
             director->replaceScene(scene);
         else
-            director->runWithScene(scene);
+            director->startWith(scene);
         engine.frame();
         engine.pump(0.3);  // the add-word button opens
-        return find<MainScene>(director->getRunningScene());
+        return find<MainScene>(director->getCurrentScene());
     }
 
     // --- the node tree
@@ -124,7 +124,7 @@ protected:
             for (T* found : findAll<T>(child.get())) out.push_back(found);
         return out;
     }
-    static engine::Node* running() { return engine::Director::getInstance()->getRunningScene(); }
+    static engine::Node* running() { return engine::Director::getInstance()->getCurrentScene(); }
     // The visible label or button that shows text, front-most last.
     static engine::Node* findText(const std::string& text, engine::Node* root = running()) {
         engine::Node* hit = nullptr;

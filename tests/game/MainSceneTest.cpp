@@ -184,7 +184,7 @@ TEST_F(MainSceneTest, NextWordSoundsAlternateOnceAWordIsAccepted) {
 
 TEST_F(MainSceneTest, AddWordButtonOpensAfterTheOrnaments) {
     engine::Settings::getInstance()->setBool("USER_DEFAULT_IS_FIRST_GAME", true);
-    engine::Director::getInstance()->runWithScene(MainScene::createScene());
+    engine::Director::getInstance()->startWith(MainScene::createScene());
     engine.frame();
     engine::Button* addWord = findButton(text("BTN_TITLE_ADD_WORD"));
     ASSERT_NE(nullptr, addWord);

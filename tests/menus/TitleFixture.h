@@ -91,7 +91,7 @@ protected:
     }
 
     static TitleScene* runningTitle() {
-        engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+        engine::Scene* scene = engine::Director::getInstance()->getCurrentScene();
         if (!scene || scene->getChildren().empty()) return nullptr;
         return dynamic_cast<TitleScene*>(scene->getChildren().front().get());
     }

@@ -160,7 +160,7 @@ TEST_F(TitleScene_, ButtonsActOnReleaseWithTheirSoundAndEvent) {
             EXPECT_EQ(1, hostCalls("showScores"));
         } else {
             EXPECT_EQ(nullptr, runningTitle());
-            EXPECT_STREQ("MainScene", engine::Director::getInstance()->getRunningScene()->getChildren().front()->getTypeName());
+            EXPECT_STREQ("MainScene", engine::Director::getInstance()->getCurrentScene()->getChildren().front()->getTypeName());
         }
     }
 }
@@ -228,7 +228,7 @@ TEST_F(TitleScene_, GloomTilesSpanTheWindow) {
     for (const auto& c : cases) {
         SCOPED_TRACE("width " + std::to_string(c.width));
         launch(c.width, 1136);
-        engine::Director::getInstance()->setContentScaleFactor(1.0f);
+        engine::Director::getInstance()->setPixelScale(1.0f);
         TitleScene* title = openTitle(8);
         const auto row = tiles(title);
         ASSERT_EQ(c.tiles, row.size());

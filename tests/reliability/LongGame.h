@@ -100,7 +100,7 @@ public:
         engine::SpriteFrameCache::getInstance()->loadSheet("texture_system.plist", "texture_system.png");
         engine::Settings::getInstance()->setBool("USER_DEFAULT_IS_FIRST_GAME", true);
         auto* director = engine::Director::getInstance();
-        director->runWithScene(MainScene::createScene());
+        director->startWith(MainScene::createScene());
         frames(30);
         m_addWord = findButton(LocalizedString("BTN_TITLE_ADD_WORD", ""));
         m_renderer = director->getRenderer();
@@ -165,7 +165,7 @@ public:
 private:
 
     static engine::Button* findButton(const std::string& title, engine::Node* root = nullptr) {
-        if (!root) root = engine::Director::getInstance()->getRunningScene();
+        if (!root) root = engine::Director::getInstance()->getCurrentScene();
         if (!root) return nullptr;
         if (auto* b = dynamic_cast<engine::Button*>(root))
             if (b->getTitleText() == title) return b;

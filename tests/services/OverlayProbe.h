@@ -65,7 +65,7 @@ public:
             return true;
         };
         engine::Director::getInstance()->getTouchDispatcher()->addListenerForNode(listener, layer);
-        engine::Director::getInstance()->runWithScene(scene);
+        engine::Director::getInstance()->startWith(scene);
     }
     int touches = 0;
 };

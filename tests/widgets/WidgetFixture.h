@@ -14,7 +14,7 @@ class WidgetFixture : public ::testing::Test {
 protected:
     WidgetFixture() : engine(640, 1136, SOLOCHAIN_TEST_DATA) {
         scene = engine::Scene::create();
-        engine::Director::getInstance()->runWithScene(scene);
+        engine::Director::getInstance()->startWith(scene);
         engine.frame();
     }
 

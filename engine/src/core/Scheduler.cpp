@@ -29,7 +29,7 @@ Scheduler::~Scheduler() = default;
 
 void Scheduler::schedule(std::function<void(float)> fn, const void* owner, const std::string& key, float interval,
                          int repeat, float delay) {
-    unschedule(owner, key);
+    cancel(owner, key);
     auto t = std::make_unique<Timer>();
     t->fn = std::move(fn);
     t->owner = owner;
@@ -41,13 +41,13 @@ void Scheduler::schedule(std::function<void(float)> fn, const void* owner, const
     m_timers.push_back(std::move(t));
 }
 
-void Scheduler::scheduleOnce(std::function<void(float)> fn, const void* owner, const std::string& key, float delay) {
+void Scheduler::runAfter(std::function<void(float)> fn, const void* owner, const std::string& key, float delay) {
     // A single call after the delay (a zero delay: the next frame).
     schedule(std::move(fn), owner, key, 0, 0, delay);
     m_timers.back()->delayPassed = false;
 }
 
-void Scheduler::unschedule(const void* owner, const std::string& key) {
+void Scheduler::cancel(const void* owner, const std::string& key) {
     for (auto& t : m_timers)
         if (!t->removed && t->owner == owner && t->key == key) t->removed = true;
     if (!m_updating)
@@ -55,7 +55,7 @@ void Scheduler::unschedule(const void* owner, const std::string& key) {
                        m_timers.end());
 }
 
-void Scheduler::unscheduleAll(const void* owner) {
+void Scheduler::cancelAll(const void* owner) {
     for (auto& t : m_timers)
         if (t->owner == owner) t->removed = true;
     if (!m_updating)
@@ -141,7 +141,7 @@ int Scheduler::update(float dt) {
         const bool last = t->repeat >= 0 && t->calls >= t->repeat;
         ++t->calls;
         if (last) t->removed = true;
-        // Copied: the callback may unschedule or replace its own timer.
+        // Copied: the callback may cancel or replace its own timer.
         std::function<void(float)> fn = t->fn;
         fn(sinceLast);
         ++fired;

@@ -109,7 +109,7 @@ std::vector<std::shared_ptr<TouchListener>> TouchDispatcher::listenersInOrder() 
     if (!byNode.empty()) {
         Director* director = Director::getInstance();
         std::vector<Node*> order;
-        if (Node* scene = director->getRunningScene()) collectDrawingOrder(scene, order);
+        if (Node* scene = director->getCurrentScene()) collectDrawingOrder(scene, order);
         // The overlay is drawn above the scene, so it comes last here and
         // first once reversed.
         collectDrawingOrder(director->getOverlay(), order);

@@ -8,7 +8,7 @@ namespace engine {
 namespace render {
 
 float contentScale() {
-    const float f = Director::getInstance()->getContentScaleFactor();
+    const float f = Director::getInstance()->getPixelScale();
     return f > 0 ? f : 1.0f;
 }
 

@@ -68,7 +68,7 @@ void Director::setView(View* view) { m_view = view; }
 
 Size Director::getSceneSize() const { return m_view ? m_view->getFrameSize() : Size(); }
 
-void Director::runWithScene(Scene* scene) {
+void Director::startWith(Scene* scene) {
     if (!scene) return;
     if (m_running || m_next) {
         replaceScene(scene);

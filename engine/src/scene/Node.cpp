@@ -24,7 +24,7 @@ Node::~Node() {
     Director* director = Director::getInstance();
     if (TouchDispatcher* touches = director->getTouchDispatcher()) touches->removeListenersForNode(this);
     if (ActionManager* actions = director->getActionManager()) actions->forgetTarget(this);
-    if (Scheduler* scheduler = director->getScheduler()) scheduler->unscheduleAll(this);
+    if (Scheduler* scheduler = director->getScheduler()) scheduler->cancelAll(this);
     std::vector<Ref<Node>> children;
     children.swap(m_children);
     for (const Ref<Node>& child : children) child->m_parent = nullptr;
@@ -206,7 +206,7 @@ void Node::onExit() {
 
 void Node::cleanup() {
     stopAllActions();
-    Director::getInstance()->getScheduler()->unscheduleAll(this);
+    Director::getInstance()->getScheduler()->cancelAll(this);
     const std::vector<Ref<Node>> children = m_children;
     for (const Ref<Node>& c : children) c->cleanup();
 }

@@ -16,7 +16,7 @@ namespace {
 std::vector<Node*> roots() {
     std::vector<Node*> out;
     Director* d = Director::getInstance();
-    if (d->getRunningScene()) out.push_back(d->getRunningScene());
+    if (d->getCurrentScene()) out.push_back(d->getCurrentScene());
     out.push_back(d->getOverlay());
     return out;
 }
@@ -104,8 +104,8 @@ std::string dumpJson() {
     JsonWriter out;
     out.beginObject();
     out.key("scene");
-    if (d->getRunningScene())
-        dumpNode(d->getRunningScene(), out);
+    if (d->getCurrentScene())
+        dumpNode(d->getCurrentScene(), out);
     else
         out.null();
     out.key("overlay");

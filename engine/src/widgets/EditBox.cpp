@@ -47,7 +47,7 @@ EditBox::EditBox() = default;
 EditBox::~EditBox() {
     // A box that never left a running scene may still hold the focus.
     if (m_focused) Director::getInstance()->getTextInput()->unfocus(this);
-    if (m_blinking) Director::getInstance()->getScheduler()->unschedule(this, kCaretTimer);
+    if (m_blinking) Director::getInstance()->getScheduler()->cancel(this, kCaretTimer);
 }
 
 bool EditBox::init(const Size& size, const std::string& backgroundImage9) {
@@ -157,7 +157,7 @@ void EditBox::setFocused(bool focused) {
         restartCaret();
         return;
     }
-    if (m_blinking) Director::getInstance()->getScheduler()->unschedule(this, kCaretTimer);
+    if (m_blinking) Director::getInstance()->getScheduler()->cancel(this, kCaretTimer);
     m_blinking = m_caretOn = false;
     noteChange();
 }

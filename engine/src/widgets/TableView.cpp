@@ -157,7 +157,7 @@ void TableView::stepScroll(float dt) {
 void TableView::stopScroll() {
     if (!m_scrolling) return;
     m_scrolling = false;
-    Director::getInstance()->getScheduler()->unschedule(this, kScrollKey);
+    Director::getInstance()->getScheduler()->cancel(this, kScrollKey);
 }
 
 long TableView::rowAt(const Vec2& worldPoint) const {

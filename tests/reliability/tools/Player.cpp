@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
         engine::Director* director = engine::Director::getInstance();
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (std::chrono::steady_clock::now() < deadline) {
-            engine::Scene* scene = director->getRunningScene();
+            engine::Scene* scene = director->getCurrentScene();
             if (scene && !scene->getChildren().empty() &&
                 std::string(scene->getChildren().front()->getTypeName()) == "TitleScene")
                 break;

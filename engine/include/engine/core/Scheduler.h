@@ -21,9 +21,9 @@ public:
     // identified by (owner, key); scheduling the same pair again replaces it.
     void schedule(std::function<void(float)> fn, const void* owner, const std::string& key,
                   float interval, int repeat = -1, float delay = 0);
-    void scheduleOnce(std::function<void(float)> fn, const void* owner, const std::string& key, float delay);
-    void unschedule(const void* owner, const std::string& key);
-    void unscheduleAll(const void* owner);
+    void runAfter(std::function<void(float)> fn, const void* owner, const std::string& key, float delay);
+    void cancel(const void* owner, const std::string& key);
+    void cancelAll(const void* owner);
     bool isScheduled(const void* owner, const std::string& key) const;
 
     // The one thread-safe entry point: fn runs on the main thread at the

@@ -36,15 +36,15 @@ public:
 
     // The factor between a bitmap's pixels and scene units: a texture of w
     // pixels is w / factor units wide.
-    void setContentScaleFactor(float f) { m_contentScale = f; }
-    float getContentScaleFactor() const { return m_contentScale; }
+    void setPixelScale(float f) { m_contentScale = f; }
+    float getPixelScale() const { return m_contentScale; }
 
     // Runs scene at once when none is running; otherwise as replaceScene.
-    void runWithScene(Scene* scene);
+    void startWith(Scene* scene);
     // Takes effect at the start of the next frame; the old scene then leaves
     // (onExit, its actions stopped) and is released after that frame.
     void replaceScene(Scene* scene);
-    Scene* getRunningScene() const { return m_running.get(); }
+    Scene* getCurrentScene() const { return m_running.get(); }
 
     // A node drawn above the running scene, for engine overlays (ad
     // placeholders, the leaderboard). It is always running.
