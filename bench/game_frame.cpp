@@ -52,7 +52,7 @@ public:
         // As the add-word button does before every turn, take the last mark
         // away, so marks do not pile up without frames in between.
         for (long i = 0; i < words; ++i) {
-            m_scene->removeChildByTag(200);
+            m_scene->removeTaggedChild(200);
             accept();
         }
         // Let the last slide-ins and marks run out.

@@ -33,7 +33,7 @@ struct Rows : TableViewDataSource {
     TableViewCell* makeCell(TableView*, long idx) override {
         TableViewCell* cell = TableViewCell::create();
         ColorLayer* bar = ColorLayer::create(Color4(224, 255, 255, 230));
-        bar->setContentSize(Size(0.75f * kWinW, 0.6f * kCellH));
+        bar->setSize(Size(0.75f * kWinW, 0.6f * kCellH));
         cell->addChild(bar);
         Label* word = Label::create(std::to_string(idx), font(), 32);
         word->setPosition(0.05f * kWinW, 0.45f * kCellH);

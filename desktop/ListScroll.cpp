@@ -17,7 +17,7 @@ engine::TableView* listOf(engine::Node* node) {
 }
 
 engine::Rect worldRect(const engine::Node* node) {
-    return node->toWorldTransform().applyToRect(engine::Rect(engine::Vec2(), node->getContentSize()));
+    return node->toWorldTransform().applyToRect(engine::Rect(engine::Vec2(), node->getSize()));
 }
 
 }  // namespace
@@ -25,7 +25,7 @@ engine::Rect worldRect(const engine::Node* node) {
 engine::TableView* listAt(const engine::Vec2& worldPoint) {
     const std::vector<engine::Node*> nodes = engine::inspect::visibleNodesInDrawOrder();
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
-        const engine::Size& size = (*it)->getContentSize();
+        const engine::Size& size = (*it)->getSize();
         // Plain nodes that only group others have no area of their own.
         if (size.width <= 0 || size.height <= 0 || !worldRect(*it).contains(worldPoint)) continue;
         return listOf(*it);

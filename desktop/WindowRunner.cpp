@@ -232,7 +232,7 @@ int WindowRunner::run(const std::function<void()>& start) {
                     float notches = e.wheel.preciseY;
                     if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
                     engine::TableView* list = listscroll::listAt(toWorld(e.wheel.mouseX, e.wheel.mouseY));
-                    if (list) list->scrollBy(-notches * listscroll::wheelStep(list->getContentSize().height));
+                    if (list) list->scrollBy(-notches * listscroll::wheelStep(list->getSize().height));
                     break;
                 }
                 case SDL_TEXTINPUT:
@@ -267,7 +267,7 @@ int WindowRunner::run(const std::function<void()>& start) {
                         SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
                     } else if (key == SDLK_PAGEUP || key == SDLK_PAGEDOWN || key == SDLK_HOME || key == SDLK_END) {
                         if (engine::TableView* list = listscroll::frontList()) {
-                            const float page = listscroll::pageStep(list->getContentSize().height);
+                            const float page = listscroll::pageStep(list->getSize().height);
                             const float far = 1e9f;  // Home and End: as far as the list goes
                             const float dy = key == SDLK_PAGEUP ? -page : key == SDLK_PAGEDOWN ? page : 0;
                             list->scrollBy(dy != 0 ? dy : key == SDLK_HOME ? -far : far);

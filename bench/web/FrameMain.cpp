@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
     director->startWith(scene);
     auto* game = static_cast<MainScene*>(scene->getChildren().front().get());
     for (int i = 0; i < 10; ++i) {
-        game->removeChildByTag(200);
+        game->removeTaggedChild(200);
         game->judge(true, "しりとり", "りり", true);
     }
     for (int i = 0; i < 120; ++i) director->runFrame(kFrame);

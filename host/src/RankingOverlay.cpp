@@ -60,7 +60,7 @@ void showRankingOverlay(const OverlayStyle& style, const HostTexts& texts, const
     engine::ModalOverlay* box = engine::ModalOverlay::create(kTouchPriority);
     box->addChild(engine::ColorLayer::create(Color4(0, 0, 0, 128)));
     engine::NineSliceSprite* panel = engine::NineSliceSprite::create(style.panelImage());
-    panel->setContentSize(panelSize);
+    panel->setSize(panelSize);
     panel->setPosition(win.width / 2, win.height / 2);
     box->addChild(panel);
 
@@ -92,7 +92,7 @@ void showRankingOverlay(const OverlayStyle& style, const HostTexts& texts, const
     // Any tap closes the overlay; the button says so in the dialogs' way.
     const float buttonY = top - panelSize.height + (kPadding + kButtonHeight / 2) * s;
     engine::NineSliceSprite* button = engine::NineSliceSprite::create(style.buttonImage());
-    button->setContentSize(Size(0.35f * panelSize.width, kButtonHeight * s));
+    button->setSize(Size(0.35f * panelSize.width, kButtonHeight * s));
     button->setPosition(win.width / 2, buttonY);
     button->setColor(engine::Color3(204, 204, 204));
     box->addChild(button);

@@ -28,7 +28,7 @@ constexpr float kSeconds = 3.0f;
 
 float textWidth(const OverlayStyle& style, const std::string& text, float size) {
     engine::Label* probe = engine::Label::create(text, style.font(), size);
-    return probe->getContentSize().width;
+    return probe->getSize().width;
 }
 
 }  // namespace
@@ -56,18 +56,18 @@ void showShareNotice(const OverlayStyle& style, const std::vector<std::string>& 
     engine::Label* label = engine::Label::create(text, style.font(), size, Size(0, 0),
                                                         engine::TextHAlignment::Center);
     label->setTextColor(Color4(255, 255, 255, 255));
-    const float height = label->getContentSize().height + 2 * kPadding * s;
+    const float height = label->getSize().height + 2 * kPadding * s;
     const float top = win.height - kTopGap * s;
 
     engine::Node* notice = engine::Node::create();
     engine::ColorLayer* back = engine::ColorLayer::create(Color4(0, 0, 0, 200));
-    back->setContentSize(Size(win.width, height));
+    back->setSize(Size(win.width, height));
     back->setPosition(0, top - height);
     notice->addChild(back);
     label->setPosition(win.width / 2, top - height / 2);
     notice->addChild(label);
     engine::overlay::add(notice, kShareNoticeName, kZ);
-    notice->runAction(engine::Sequence::create({engine::Delay::create(kSeconds), engine::RemoveFromParent::create()}));
+    notice->startAction(engine::Sequence::create({engine::Delay::create(kSeconds), engine::RemoveFromParent::create()}));
 }
 
 }  // namespace host

@@ -43,13 +43,13 @@ void removeListener(std::shared_ptr<TouchListener>& listener) {
 Node* addDialogPanel(Node* parent, const Vec2& position, const Size& size) {
     Node* panel = Node::create();
     panel->setPosition(position);
-    panel->setContentSize(size);
+    panel->setSize(size);
     parent->addChild(panel);
 
     // The 30-unit margin is fixed, not scaled: it only keeps the frame's
     // shadow inside the box.
     NineSliceSprite* frame = NineSliceSprite::create("com_dialog.png");
-    frame->setContentSize(Size(size.width - 30, size.height - 30));
+    frame->setSize(Size(size.width - 30, size.height - 30));
     frame->setPosition(0, 0);
     panel->addChild(frame);
     return panel;
@@ -57,14 +57,14 @@ Node* addDialogPanel(Node* parent, const Vec2& position, const Size& size) {
 
 void popIn(Node* panel) {
     panel->setScale(0);
-    panel->runAction(EaseBackOut::create(ScaleTo::create(0.25f, 1.0f)));
+    panel->startAction(EaseBackOut::create(ScaleTo::create(0.25f, 1.0f)));
 }
 
 Button* makeDialogButton(const Size& size, const Vec2& position, float fontSize, const char* titleKey,
                          std::function<void()> onEnded) {
     Button* button = Button::create("btn_common.png");
     button->setNineSlice(true);
-    button->setContentSize(size);
+    button->setSize(size);
     button->setPosition(position);
     button->setTouchEnabled(true);
     button->setTitleFont(kGameFont);
@@ -84,22 +84,22 @@ void openBetweenOrnaments(Node* parent, Button* button, const char* ornamentImag
     button->setScaleY(0);
 
     const Vec2 centre = button->getPosition();
-    const float halfWidth = button->getContentSize().width / 2;
+    const float halfWidth = button->getSize().width / 2;
     Sprite* left = Sprite::create(ornamentImage);
-    const float ornamentWidth = left->getContentSize().width;
+    const float ornamentWidth = left->getSize().width;
     left->setAnchorPoint(Vec2(0, 0.5f));
     left->setPosition(centre.x - ornamentWidth, centre.y);
     parent->addChild(left, 1);
-    left->runAction(MoveTo::create(0.15f, Vec2(centre.x - halfWidth, centre.y)));
+    left->startAction(MoveTo::create(0.15f, Vec2(centre.x - halfWidth, centre.y)));
 
     Sprite* right = Sprite::create(ornamentImage);
     right->setMirroredX(true);
     right->setAnchorPoint(Vec2(1, 0.5f));
     right->setPosition(centre.x + ornamentWidth, centre.y);
     parent->addChild(right, 1);
-    right->runAction(Sequence::create({MoveTo::create(0.15f, Vec2(centre.x + halfWidth, centre.y)),
+    right->startAction(Sequence::create({MoveTo::create(0.15f, Vec2(centre.x + halfWidth, centre.y)),
                                        CallFunction::create([button] {
                                            button->setTouchEnabled(true);
-                                           button->runAction(ScaleTo::create(0.1f, 1.0f));
+                                           button->startAction(ScaleTo::create(0.1f, 1.0f));
                                        })}));
 }

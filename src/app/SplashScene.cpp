@@ -57,7 +57,7 @@ bool SplashScene::init() {
     engine::Sprite* logo = engine::Sprite::create("splash.png");
     logo->setPosition(win.width / 2, win.height / 2);
     addChild(logo);
-    logo->runAction(engine::RepeatForever::create(
+    logo->startAction(engine::RepeatForever::create(
         engine::Sequence::create({engine::ScaleTo::create(0.5f, 1.25f), engine::ScaleTo::create(0.5f, 1.0f)})));
 
     engine::EngineContext::current().workers().startDetached(preloadEffects);

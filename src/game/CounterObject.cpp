@@ -30,5 +30,5 @@ void CounterObject::setup() {
 void CounterObject::countup() {
     ++count;
     label->setString(std::to_string(count));
-    label->runAction(Sequence::create({ScaleTo::create(0.3f, 1.5f), ScaleTo::create(0.1f, 1.0f)}));
+    label->startAction(Sequence::create({ScaleTo::create(0.3f, 1.5f), ScaleTo::create(0.1f, 1.0f)}));
 }

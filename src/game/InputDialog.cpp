@@ -63,7 +63,7 @@ bool InputDialog::init() {
 
     hintLabel = Label::create("", kGameFont, 26 * s, Size(0, 0), TextHAlignment::Center, TextVAlignment::Center);
     hintLabel->setAnchorPoint(Vec2(0.5f, 0));
-    hintLabel->setPosition(0, title->getContentSize().height);
+    hintLabel->setPosition(0, title->getSize().height);
     hintLabel->setTextColor(Color4(255, 255, 255, 255));
     panel->addChild(hintLabel);
 
@@ -157,8 +157,8 @@ void InputDialog::showErrorMes(InputDialogErrorType error) {
     const char* key = errorTextKey(error);
     errorLabel->setString(key ? LocalizedString(key, "") : "");
     if (error == NONE) return;
-    const float d = 0.025f * panel->getContentSize().width;
-    panel->runAction(Repeat::create(Sequence::create({MoveBy::create(0.025f, Vec2(-d, 0)),
+    const float d = 0.025f * panel->getSize().width;
+    panel->startAction(Repeat::create(Sequence::create({MoveBy::create(0.025f, Vec2(-d, 0)),
                                                       MoveBy::create(0.05f, Vec2(2 * d, 0)),
                                                       MoveBy::create(0.025f, Vec2(-d, 0))}),
                                     2));

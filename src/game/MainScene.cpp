@@ -84,7 +84,7 @@ bool MainScene::init() {
     bar->setAnchorPoint(Vec2(0, 1));
     bar->setPosition(0, win.height);
     addChild(bar);
-    const Size barSize = bar->getContentSize();
+    const Size barSize = bar->getSize();
     const float barMidY = win.height - barSize.height / 2;
 
     counter = CounterObject::create();
@@ -111,8 +111,8 @@ bool MainScene::init() {
 
     Button* addWord = Button::create("btn_start.png");
     addWord->setNineSlice(true);
-    const float btnH = addWord->getContentSize().height;
-    addWord->setContentSize(Size(0.75f * win.width, btnH));
+    const float btnH = addWord->getSize().height;
+    addWord->setSize(Size(0.75f * win.width, btnH));
     addWord->setPosition(win.width / 2, btnH / 2 + 85 * s);
     addWord->setTouchHandler([this](Button*, ButtonEvent event) {
         if (event != ButtonEvent::Ended) return;
@@ -120,7 +120,7 @@ bool MainScene::init() {
             playEffect(nextSoundIndex == 1 ? "se_next_shiritori_1.mp3" : "se_next_shiritori_0.mp3");
             if (++nextSoundIndex >= nextSoundCount) nextSoundIndex = 0;
         }
-        removeChildByTag(kJudgeTag, true);
+        removeTaggedChild(kJudgeTag, true);
         inputDialog->show(tailKana);
     });
     addWord->setTitleText(LocalizedString("BTN_TITLE_ADD_WORD", ""));
@@ -215,11 +215,11 @@ void MainScene::showJudge(bool isRight) {
     }
     playEffect(sound);
     group->addChild(Sprite::createFromFrame(isRight ? "judge_right.png" : "judge_wrong.png"), 1);
-    group->runAction(Sequence::create({Delay::create(1.25f), RemoveFromParent::create()}));
+    group->startAction(Sequence::create({Delay::create(1.25f), RemoveFromParent::create()}));
 }
 
 void MainScene::showGameOver(std::string message) {
-    removeChildByTag(kJudgeTag, true);
+    removeTaggedChild(kJudgeTag, true);
     ResultCutin* result = ResultCutin::create();
     if (!result) return;
     addChild(result, 200);
@@ -251,7 +251,7 @@ TableViewCell* MainScene::makeCell(TableView*, long idx) {
         group->setPosition(side.edge * cellW, y);
         cell->addChild(group, z);
 
-        bar->setContentSize(Size(barW, barH));
+        bar->setSize(Size(barW, barH));
         bar->setAnchorPoint(Vec2(0, 0.5f));
         bar->setPosition(0, 0);
         bar->setColor(tint);
@@ -286,10 +286,10 @@ TableViewCell* MainScene::makeCell(TableView*, long idx) {
         newRowFlags[i] = Value(false);
         const Vec2 wordHome = wordGroup->getPosition();
         wordGroup->setPosition(wordHome.x + side.outward * wordW, wordHome.y);
-        wordGroup->runAction(MoveTo::create(0.1f, wordHome));
+        wordGroup->startAction(MoveTo::create(0.1f, wordHome));
         const Vec2 readingHome = readingGroup->getPosition();
         readingGroup->setPosition(readingHome.x + side.outward * readingW, readingHome.y);
-        readingGroup->runAction(Sequence::create({Delay::create(0.5f), MoveTo::create(0.1f, readingHome)}));
+        readingGroup->startAction(Sequence::create({Delay::create(0.5f), MoveTo::create(0.1f, readingHome)}));
     }
     return cell;
 }

@@ -39,8 +39,8 @@ bool ProgressIndicator::init() {
     // A frame missing from the sheet is left out rather than shown blank.
     for (int i = 0; i < 8; ++i) frames.push_back(cache->find("indicator_" + std::to_string(i) + ".png"));
     auto animation = std::make_shared<Animation>(std::move(frames), 0.1f, true);
-    if (!animation->frames().empty()) spinner->runAction(RepeatForever::create(Animate::create(std::move(animation))));
+    if (!animation->frames().empty()) spinner->startAction(RepeatForever::create(Animate::create(std::move(animation))));
 
-    group->runAction(Sequence::create({ScaleTo::create(0, 0.0f), ScaleTo::create(0.1f, 1.0f)}));
+    group->startAction(Sequence::create({ScaleTo::create(0, 0.0f), ScaleTo::create(0.1f, 1.0f)}));
     return true;
 }

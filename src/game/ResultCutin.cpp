@@ -85,18 +85,18 @@ void ResultCutin::show(int score, std::string message) {
     NineSliceSprite* upper = NineSliceSprite::create("com_whiteboard.png");
     upper->setColor(Color3(0, 0, 0));
     upper->setAnchorPoint(Vec2(0.5f, 0));
-    upper->setContentSize(Size(W, h));
+    upper->setSize(Size(W, h));
     upper->setPosition(W / 2, H);
     addChild(upper);
-    upper->runAction(EaseOut::create(MoveTo::create(0.25f, Vec2(W / 2, H / 2)), 3));
+    upper->startAction(EaseOut::create(MoveTo::create(0.25f, Vec2(W / 2, H / 2)), 3));
 
     NineSliceSprite* lower = NineSliceSprite::create("com_whiteboard.png");
     lower->setColor(Color3(0, 0, 0));
     lower->setAnchorPoint(Vec2(0.5f, 1));
-    lower->setContentSize(Size(W, h));
+    lower->setSize(Size(W, h));
     lower->setPosition(W / 2, 0);
     addChild(lower);
-    lower->runAction(Sequence::create({EaseOut::create(MoveTo::create(0.25f, Vec2(W / 2, H / 2)), 3),
+    lower->startAction(Sequence::create({EaseOut::create(MoveTo::create(0.25f, Vec2(W / 2, H / 2)), 3),
                                        CallFunction::create([this, score, message, W, H, h, s] {
         // The result panel, once the bands have met.
         Label* countLabel = Label::create("Count", kGameFont, 42 * s);
@@ -110,13 +110,13 @@ void ResultCutin::show(int score, std::string message) {
         const int best = Encription::getValue(Encription::bestScoreKey(), Value(0)).asInt();
         const bool isNewRecord = best < score;
 
-        countLabel->runAction(Sequence::create(
-            {MoveBy::create(0.125f, Vec2(countLabel->getContentSize().width, 0)),
+        countLabel->startAction(Sequence::create(
+            {MoveBy::create(0.125f, Vec2(countLabel->getSize().width, 0)),
              CallFunction::create([this, countLabel, score, isNewRecord, s] {
                  Label* scoreLabel = Label::create(std::to_string(score), kGameFont, 52 * s);
                  scoreLabel->setAnchorPoint(Vec2(0, 0.5f));
                  scoreLabel->setHorizontalAlignment(TextHAlignment::Left);
-                 const Size countSize = countLabel->getContentSize();
+                 const Size countSize = countLabel->getSize();
                  scoreLabel->setPosition(countLabel->getPositionX() + 0.25f * countSize.width,
                                          countLabel->getPositionY());
                  scoreLabel->setTextColor(Color4(255, 255, 255, 255));
@@ -126,11 +126,11 @@ void ResultCutin::show(int score, std::string message) {
                  Label* record = Label::create("New Record", kGameFont, static_cast<float>(static_cast<int>(18 * s)));
                  record->setTextColor(Color4(255, 0, 0, 255));
                  record->setOutline(Color4(255, 255, 255, 255), static_cast<int>(1.5f * s));
-                 const Size scoreSize = scoreLabel->getContentSize();
+                 const Size scoreSize = scoreLabel->getSize();
                  record->setPosition(scoreLabel->getPositionX() + 0.7f * scoreSize.width,
                                      scoreLabel->getPositionY() + 0.5f * scoreSize.height);
                  addChild(record, 10);
-                 record->runAction(
+                 record->startAction(
                      RepeatForever::create(Sequence::create({FadeTo::create(0.4f, 128), FadeTo::create(0.4f, 255)})));
                  Encription::setValue(Encription::bestScoreKey(), Value(score));
              })}));
@@ -145,9 +145,9 @@ void ResultCutin::show(int score, std::string message) {
         addChild(shareButton);
 
         Sprite* character = Sprite::create("chara_game_over.png");
-        character->setPosition(W / 2, H + character->getContentSize().height);
+        character->setPosition(W / 2, H + character->getSize().height);
         addChild(character);
-        character->runAction(EaseBounceOut::create(MoveTo::create(0.5f, Vec2(W / 2, H / 2))));
+        character->startAction(EaseBounceOut::create(MoveTo::create(0.5f, Vec2(W / 2, H / 2))));
 
         Label* messageLabel = Label::create(
             message, kGameFont, 38 * s,
@@ -159,8 +159,8 @@ void ResultCutin::show(int score, std::string message) {
 
         Button* end = Button::create("btn_start.png");
         end->setNineSlice(true);
-        const float endH = end->getContentSize().height;
-        end->setContentSize(Size(0.75f * W, endH));
+        const float endH = end->getSize().height;
+        end->setSize(Size(0.75f * W, endH));
         end->setPosition(W / 2, endH / 2 + 85 * s);
         end->setTitleFont(kGameFont);
         end->setTitleFontSize(32 * s);
@@ -171,15 +171,15 @@ void ResultCutin::show(int score, std::string message) {
             playEffect(score < 100 ? "se_end_0.mp3" : "se_end_1.mp3");
             GoogleAnalytics::sendEvent(BUTTON, "", BACK_TO_TITLE);
             ColorLayer* curtain = ColorLayer::create(Color4(0, 0, 0, 0));
-            curtain->setContentSize(Size(W, H));
+            curtain->setSize(Size(W, H));
             // From here on no touch reaches anything.
             Director::getInstance()->getTouchDispatcher()->addListenerForNode(makeSwallowingListener(),
                                                                                              curtain);
             addChild(curtain, 100);
-            curtain->runAction(FadeTo::create(2.5f, 255));
+            curtain->startAction(FadeTo::create(2.5f, 255));
             AdManager::getInstance()->hiddenBanner();
             AdManager::getInstance()->hiddenIcon();
-            runAction(Sequence::create({Delay::create(3.0f), CallFunction::create([] {
+            startAction(Sequence::create({Delay::create(3.0f), CallFunction::create([] {
                                             Director::getInstance()->replaceScene(TitleScene::createScene(true));
                                         })}));
         });

@@ -42,9 +42,9 @@ constexpr int kUnderlineTag = 1;
 // A link shows that it is one: underlined in the text's colour, and dimmed
 // while the finger that opened it is down.
 void underline(Label* label, float scale) {
-    const Size size = label->getContentSize();
+    const Size size = label->getSize();
     ColorLayer* line = ColorLayer::create(label->getTextColor());
-    line->setContentSize(Size(size.width, std::max(1.0f, std::round(2 * scale))));
+    line->setSize(Size(size.width, std::max(1.0f, std::round(2 * scale))));
     line->setPosition(0, 0.14f * size.height);
     label->addChild(line, 0, kUnderlineTag);
 }
@@ -52,7 +52,7 @@ void underline(Label* label, float scale) {
 void showPressed(Node* label, bool pressed) {
     const uint8_t opacity = pressed ? 150 : 255;
     label->setOpacity(opacity);
-    if (Node* line = label->getChildByTag(kUnderlineTag)) line->setOpacity(opacity);
+    if (Node* line = label->findTaggedChild(kUnderlineTag)) line->setOpacity(opacity);
 }
 
 // A link acts when the finger goes down inside the label's own box. The
@@ -89,7 +89,7 @@ void CreditDialog::fill(Node* contentNode, const Size& content) {
     Label* title = makeCredit("CREDIT_TITLE", 42 * s);
     title->setPosition(0, 0.35f * content.height);
     contentNode->addChild(title);
-    const float titleH = title->getContentSize().height;
+    const float titleH = title->getSize().height;
 
     // The first credit stands on the title's height above the centre; each
     // next one 1.5 of its predecessor's heights lower.
@@ -105,7 +105,7 @@ void CreditDialog::fill(Node* contentNode, const Size& content) {
     for (const auto& credit : credits) {
         Label* label = makeCredit(credit.key, 26 * s);
         label->setAnchorPoint(Vec2(0.5f, 0));
-        label->setPosition(0, above ? above->getPositionY() - 1.5f * above->getContentSize().height : titleH);
+        label->setPosition(0, above ? above->getPositionY() - 1.5f * above->getSize().height : titleH);
         contentNode->addChild(label);
         if (credit.link) addLink(label, credit.link, s);
         above = label;

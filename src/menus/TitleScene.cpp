@@ -124,8 +124,8 @@ bool TitleScene::init() {
 
     Button* start = Button::create("btn_start.png");
     start->setNineSlice(true);
-    const float startH = start->getContentSize().height;
-    start->setContentSize(Size(0.75f * W, startH));
+    const float startH = start->getSize().height;
+    start->setSize(Size(0.75f * W, startH));
     start->setPosition(W / 2, 0.29f * H + 0.25f * startH);
     onEnded(start, [] {
         playEffect("se_start.mp3");
@@ -154,7 +154,7 @@ bool TitleScene::init() {
         return button;
     };
     Button* ranking = Button::create("btn_ranking.png");
-    const float rw = ranking->getContentSize().width;
+    const float rw = ranking->getSize().width;
     const float rowY = startY - 1.25f * startH;
     addRowButton(ranking, W / 2 - 2.25f * rw, rowY);
     onEnded(ranking, [] {
@@ -193,22 +193,22 @@ bool TitleScene::init() {
 
     auto reveal = [this, logo, chara, start, startH, row, s] {
         KSpriteUtils::replaceImage(logo, "title_jp.png");
-        logo->runAction(Blink::create(0.25f, 2));
-        chara->runAction(EaseBackOut::create(ScaleTo::create(0.25f, 1.0f)));
+        logo->startAction(Blink::create(0.25f, 2));
+        chara->startAction(EaseBackOut::create(ScaleTo::create(0.25f, 1.0f)));
         start->setEnabled(true);
         start->setVisible(true);
         start->setPosition(start->getPositionX(), start->getPositionY() + 0.25f * startH);
-        start->runAction(EaseBounceOut::create(MoveBy::create(0.25f, Vec2(0, -0.25f * startH))));
+        start->startAction(EaseBounceOut::create(MoveBy::create(0.25f, Vec2(0, -0.25f * startH))));
         for (Button* button : row) {
             button->setEnabled(true);
-            button->runAction(
+            button->startAction(
                 Sequence::create({Delay::create(0.25f), EaseBackOut::create(ScaleTo::create(0.25f, 1.0f))}));
         }
         // Measured on the new logo; the anchor's x of 1.1 keeps the label's
         // right edge a tenth of its width left of the point.
         Label* version = blackLabel("ver " + AppVersion::getAppVersion(), 18 * s);
         version->setAnchorPoint(Vec2(1.1f, 1.0f));
-        const Size logoSize = logo->getContentSize();
+        const Size logoSize = logo->getSize();
         version->setPosition(logo->getPositionX() + 0.4f * logoSize.width,
                              logo->getPositionY() - 0.46f * logoSize.height);
         addChild(version);
@@ -218,7 +218,7 @@ bool TitleScene::init() {
     // (its first tile at or left of x = 0). Each scales about its top-left
     // corner; the logo at z 100 stays in front of them.
     Sprite* first = Sprite::create(kTileImage);
-    const float tw = first->getContentSize().width, th = first->getContentSize().height;
+    const float tw = first->getSize().width, th = first->getSize().height;
     const int n = tw > 0 ? static_cast<int>(W / tw) : 0;
     first->setAnchorPoint(Vec2(0, 1));
     first->setPosition((tw * n - W) / 2, H + 0.5f * th);
@@ -226,7 +226,7 @@ bool TitleScene::init() {
     addChild(first, 99);
     const float a0 = randomBetween(0.5f, kInMax);
     const float b0 = randomBetween(0.5f, kOutMax);
-    first->runAction(Sequence::create({ScaleTo::create(a0, 1.5f, 5.0f), Delay::create(kInMax - a0),
+    first->startAction(Sequence::create({ScaleTo::create(a0, 1.5f, 5.0f), Delay::create(kInMax - a0),
                                        CallFunction::create(reveal), Delay::create(kOutMax - b0),
                                        ScaleTo::create(b0, 1.0f, 1.0f)}));
     float x = first->getPositionX();
@@ -239,7 +239,7 @@ bool TitleScene::init() {
         tile->setPosition(x, H + 0.5f * th);
         tile->setColor(Color3(0, 0, 0));
         addChild(tile, 99);
-        tile->runAction(Sequence::create(
+        tile->startAction(Sequence::create(
             {ScaleTo::create(a, 1.5f, 5.0f), Delay::create(kInMax - a), ScaleTo::create(b, 1.0f, 1.0f)}));
     }
 
@@ -247,31 +247,31 @@ bool TitleScene::init() {
     strip->setColor(Color3(135, 206, 250));
     strip->setAnchorPoint(Vec2(0, 0));
     strip->setPosition(0, 0);
-    strip->setContentSize(Size(W, 50 * s));
+    strip->setSize(Size(W, 50 * s));
     strip->setOpacity(128);
     addChild(strip, 1);
 
     const std::vector<float> rowX = {ranking->getPositionX(), rules->getPositionX(), credit->getPositionX(),
                                      soundButton->getPositionX()};
-    runAction(Sequence::create({Delay::create(4.0f), CallFunction::create([this, rowX] { startPromotion(rowX); })}));
-    runAction(Sequence::create({Delay::create(0.6f), CallFunction::create([] { playEffect("se_title_call.mp3"); })}));
+    startAction(Sequence::create({Delay::create(4.0f), CallFunction::create([this, rowX] { startPromotion(rowX); })}));
+    startAction(Sequence::create({Delay::create(0.6f), CallFunction::create([] { playEffect("se_title_call.mp3"); })}));
     return true;
 }
 
 void TitleScene::startPromotion(const std::vector<float>& rowX) {
     Sprite* icon = Sprite::create("icon_kuremaru.png");
     icon->setMirroredX(true);
-    const float ih = icon->getContentSize().height;
+    const float ih = icon->getSize().height;
     icon->setPosition(0, 0.7f * ih);
     addChild(icon, 0);
-    icon->runAction(RepeatForever::create(
+    icon->startAction(RepeatForever::create(
         Sequence::create({MoveBy::create(1.0f, Vec2(0, 0.25f * ih)), MoveBy::create(1.0f, Vec2(0, -0.25f * ih))})));
 
     // The legs and the bob run at once and their moves add up; the banners
     // land on the stops themselves, wherever that leaves the icon.
     for (int i = 0; i < kPromotedApps; ++i) {
         const Vec2 stop(rowX[i] + (rowX[i + 1] - rowX[i]) / 2, 0.7f * ih);
-        icon->runAction(Sequence::create({Delay::create((kPromotionBase / 4 + kPromotionBase / 8) * i),
+        icon->startAction(Sequence::create({Delay::create((kPromotionBase / 4 + kPromotionBase / 8) * i),
                                           MoveTo::create(kPromotionBase / 4 * (i + 1), stop),
                                           CallFunction::create([this, i, stop] { dropBanner(i, stop); })}));
     }
@@ -285,12 +285,12 @@ void TitleScene::dropBanner(int app, const Vec2& stop) {
     const std::string address = settings::kStoreApp[app];
     onEnded(banner, [address] { Device::openURL(address); });
     addChild(banner, 0);
-    const float height = banner->getContentSize().height;
-    banner->runAction(Parallel::create({ScaleTo::create(1.5f, 1.0f), JumpBy::create(1.5f, Vec2(0, 0), height, 1)}));
+    const float height = banner->getSize().height;
+    banner->startAction(Parallel::create({ScaleTo::create(1.5f, 1.0f), JumpBy::create(1.5f, Vec2(0, 0), height, 1)}));
     // Still growing until 1.5 s, but tappable (and above the strip and the
     // icon) from three quarters of the way.
-    banner->runAction(Sequence::create({Delay::create(1.125f), CallFunction::create([banner] {
+    banner->startAction(Sequence::create({Delay::create(1.125f), CallFunction::create([banner] {
                                             banner->setEnabled(true);
-                                            banner->setLocalZOrder(30);
+                                            banner->setDrawOrder(30);
                                         })}));
 }

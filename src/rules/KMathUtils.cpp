@@ -12,7 +12,7 @@ bool KMathUtils::isTouchEvent(engine::Touch* touch, engine::TouchEvent* event) {
     const engine::Transform world = target->toWorldTransform();
     if (world.a * world.d - world.b * world.c == 0.0f) return false;
     // Node space undoes the target's whole transform (scale, rotation, parents).
-    const engine::Vec2 point = target->convertToNodeSpace(touch->getLocation());
-    const engine::Size& size = target->getContentSize();
+    const engine::Vec2 point = target->toLocalPoint(touch->getLocation());
+    const engine::Size& size = target->getSize();
     return engine::Rect(0, 0, size.width, size.height).contains(point);
 }

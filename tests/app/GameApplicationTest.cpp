@@ -108,7 +108,7 @@ TEST_F(Launched, SplashPreloadsTwelveEffectsThenHandsOverToTheTitle) {
     engine.frame();
     EXPECT_EQ("SplashScene", runningLayer());
     engine::Node* logo = engine::Director::getInstance()->getCurrentScene()->getChildren().front()->getChildren().front().get();
-    EXPECT_EQ(1, logo->getNumberOfRunningActions());
+    EXPECT_EQ(1, logo->getRunningActionCount());
     EXPECT_EQ(engine::Vec2(320, 568), logo->getPosition());
 
     ASSERT_TRUE(pumpUntilTitle(engine));
@@ -155,10 +155,10 @@ TEST_F(Launched, TitleStartButtonIsLiveAndStartsAGame) {
     ASSERT_NE(nullptr, start);
     EXPECT_TRUE(start->isVisible());
     EXPECT_TRUE(start->isEnabled());
-    EXPECT_FLOAT_EQ(0.75f * 640, start->getContentSize().width);
+    EXPECT_FLOAT_EQ(0.75f * 640, start->getSize().width);
     EXPECT_STREQ(LocalizedString("BTN_TITLE_START", ""), start->getTitleText().c_str());
     EXPECT_FALSE(start->getTitleText().empty()) << "the English strings file names the start button";
-    const float startH = start->getContentSize().height;
+    const float startH = start->getSize().height;
     EXPECT_EQ(engine::Vec2(320, 0.29f * 1136 + 0.25f * startH), start->getPosition());
 
     engine.clearEvents();

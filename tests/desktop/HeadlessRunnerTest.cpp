@@ -95,7 +95,7 @@ void smallScene() {
     Sprite* dot = Sprite::create("dot");
     dot->setPosition(150, 60);
     scene->addChild(dot);
-    status->runAction(Sequence::create({Delay::create(0.4f), CallFunction::create([status] { status->setString("later"); })}));
+    status->startAction(Sequence::create({Delay::create(0.4f), CallFunction::create([status] { status->setString("later"); })}));
 
     auto l = TouchListener::create();
     l->onBegan = [](Touch*, TouchEvent*) { return true; };

@@ -20,7 +20,7 @@ struct Rows : TableViewDataSource {
     TableViewCell* makeCell(TableView*, long) override {
         TableViewCell* cell = TableViewCell::create();
         ColorLayer* strip = ColorLayer::create(Color4(200, 200, 200, 255));
-        strip->setContentSize(Size(400, 100));
+        strip->setSize(Size(400, 100));
         cell->addChild(strip);
         return cell;
     }
@@ -36,7 +36,7 @@ protected:
         scene->addChild(list);
         list->reloadData();
         ColorLayer* header = ColorLayer::create(Color4(0, 0, 255, 255));
-        header->setContentSize(Size(640, 100));
+        header->setSize(Size(640, 100));
         header->setPosition(0, 1000);
         scene->addChild(header);
         Director::getInstance()->startWith(scene);

@@ -71,7 +71,7 @@ TEST_F(ActionTest, EasingsRemapProgressOfTheMoveTheyWrap) {
     };
     for (const auto& c : cases) {
         Node* n = addNode();
-        n->runAction(c.wrap(MoveBy::create(1.0f, Vec2(100, 0))));
+        n->startAction(c.wrap(MoveBy::create(1.0f, Vec2(100, 0))));
         step(c.t);
         EXPECT_NEAR(n->getPositionX(), 100 * c.expected, 1e-3) << c.name;
         n->removeFromParent();
@@ -118,7 +118,7 @@ TEST_F(ActionTest, AnEasingOverACompositeRemapsTheTimeOfEveryPart) {
     for (const auto& c : cases) {
         Node* n = addNode();
         int calls = 0;
-        n->runAction(c.make(calls));
+        n->startAction(c.make(calls));
         float now = 0;
         for (const Sample& s : c.samples) {
             step(s.time - now);
@@ -127,7 +127,7 @@ TEST_F(ActionTest, AnEasingOverACompositeRemapsTheTimeOfEveryPart) {
             EXPECT_NEAR(n->getPositionY(), s.position.y, 1e-3) << c.name << " at " << now;
             EXPECT_EQ(calls, s.calls) << c.name << " at " << now;
         }
-        EXPECT_EQ(n->getNumberOfRunningActions(), 0) << c.name;
+        EXPECT_EQ(n->getRunningActionCount(), 0) << c.name;
         n->removeFromParent();
     }
 }
@@ -142,7 +142,7 @@ TEST_F(ActionTest, AnEasedSequenceFollowsProgressBackwardsAndPastItsEnd) {
     for (const auto& e : easings) {
         Node* n = addNode();
         Ref<Easing> eased = e.second(Sequence::create({MoveBy::create(0.8f, Vec2(80, 0)), MoveBy::create(0.2f, Vec2(0, 20))}));
-        n->runAction(eased.get());
+        n->startAction(eased.get());
         float now = 0;
         for (float t : {0.25f, 0.375f, 0.5f, 0.75f, 0.875f, 1.0f}) {
             step(t - now);
@@ -164,7 +164,7 @@ TEST_F(ActionTest, SequenceCarriesLeftoverTimeAndRunsInstantActionsOnTheFrameRea
     Sequence* seq = Sequence::create({Delay::create(0.5f), CallFunction::create(mark), MoveBy::create(0.5f, Vec2(100, 0)),
                                       CallFunction::create(mark)});
     EXPECT_FLOAT_EQ(seq->getDuration(), 1.0f);
-    n->runAction(seq);
+    n->startAction(seq);
 
     // 0.3 s frames: the delay ends 0.1 s into frame 2 and the move gets that 0.1 s.
     const std::vector<float> expectedX = {0, 20, 80, 100};
@@ -174,14 +174,14 @@ TEST_F(ActionTest, SequenceCarriesLeftoverTimeAndRunsInstantActionsOnTheFrameRea
     }
     // Frame counts are read before the frame ends: frames 2 and 4 (counted from 0).
     EXPECT_EQ(calledAt, (std::vector<unsigned long>{1, 3}));
-    EXPECT_EQ(n->getNumberOfRunningActions(), 0);
+    EXPECT_EQ(n->getRunningActionCount(), 0);
 }
 
 TEST_F(ActionTest, SpawnRepeatAndRepeatForeverLastAsLongAsTheirParts) {
     Node* spawned = addNode();
     Parallel* spawn = Parallel::create({MoveBy::create(0.5f, Vec2(10, 0)), ScaleTo::create(1.0f, 2.0f)});
     EXPECT_FLOAT_EQ(spawn->getDuration(), 1.0f);
-    spawned->runAction(spawn);
+    spawned->startAction(spawn);
 
     // The shake: there and back, twice, with a frame time that divides nothing.
     Node* shaken = addNode(Vec2(50, 0));
@@ -189,39 +189,39 @@ TEST_F(ActionTest, SpawnRepeatAndRepeatForeverLastAsLongAsTheirParts) {
     Action* back = MoveBy::create(0.25f, Vec2(10, 0));
     Repeat* shake = Repeat::create(Sequence::create({there, back}), 2);
     EXPECT_FLOAT_EQ(shake->getDuration(), 1.0f);
-    shaken->runAction(shake);
+    shaken->startAction(shake);
 
     Node* ticking = addNode();
     int ticks = 0;
-    ticking->runAction(RepeatForever::create(Sequence::create({Delay::create(0.25f), CallFunction::create([&] { ++ticks; })})));
+    ticking->startAction(RepeatForever::create(Sequence::create({Delay::create(0.25f), CallFunction::create([&] { ++ticks; })})));
 
     Node* burst = addNode();
     int calls = 0;
-    burst->runAction(Repeat::create(CallFunction::create([&] { ++calls; }), 3));
+    burst->startAction(Repeat::create(CallFunction::create([&] { ++calls; }), 3));
 
     step(0.07f, 14);  // 0.98 s
     EXPECT_EQ(calls, 3) << "an instant action repeated runs all its turns in one frame";
-    EXPECT_EQ(spawned->getNumberOfRunningActions(), 1);
-    EXPECT_EQ(shaken->getNumberOfRunningActions(), 1);
+    EXPECT_EQ(spawned->getRunningActionCount(), 1);
+    EXPECT_EQ(shaken->getRunningActionCount(), 1);
     EXPECT_NEAR(spawned->getPositionX(), 10, 1e-4) << "the shorter part of the spawn has finished";
     EXPECT_EQ(ticks, 3);
 
     step(0.07f);  // 1.05 s
-    EXPECT_EQ(spawned->getNumberOfRunningActions(), 0);
-    EXPECT_EQ(shaken->getNumberOfRunningActions(), 0);
+    EXPECT_EQ(spawned->getRunningActionCount(), 0);
+    EXPECT_EQ(shaken->getRunningActionCount(), 0);
     EXPECT_FLOAT_EQ(spawned->getScaleX(), 2.0f);
     EXPECT_NEAR(shaken->getPositionX(), 50, 1e-4) << "the shake ends where it began";
 
     step(0.25f, 4);  // 2.05 s
     EXPECT_EQ(ticks, 8);
-    EXPECT_EQ(ticking->getNumberOfRunningActions(), 1);
+    EXPECT_EQ(ticking->getRunningActionCount(), 1);
 }
 
 TEST_F(ActionTest, SixtyFramesASecondMeetRoundDeadlinesOnTheirFrame) {
     // Float frame times add up a little short; 135 frames must still be 2.25 s.
     Node* n = addNode();
     bool fired = false;
-    n->runAction(Sequence::create({Delay::create(2.25f), CallFunction::create([&] { fired = true; })}));
+    n->startAction(Sequence::create({Delay::create(2.25f), CallFunction::create([&] { fired = true; })}));
     step(1.0f / 60.0f, 134);
     EXPECT_FALSE(fired);
     step(1.0f / 60.0f);
@@ -230,8 +230,8 @@ TEST_F(ActionTest, SixtyFramesASecondMeetRoundDeadlinesOnTheirFrame) {
 
 TEST_F(ActionTest, MovesRunningTogetherAddUp) {
     Node* n = addNode();
-    n->runAction(MoveBy::create(1.0f, Vec2(100, 0)));
-    n->runAction(MoveBy::create(1.0f, Vec2(0, 50)));
+    n->startAction(MoveBy::create(1.0f, Vec2(100, 0)));
+    n->startAction(MoveBy::create(1.0f, Vec2(0, 50)));
     step(0.25f, 2);
     EXPECT_NEAR(n->getPositionX(), 50, 1e-4);
     EXPECT_NEAR(n->getPositionY(), 25, 1e-4);
@@ -243,9 +243,9 @@ TEST_F(ActionTest, MovesRunningTogetherAddUp) {
 TEST_F(ActionTest, MoveToTakesItsDistanceFromWhereTheNodeStandsWhenItBegins) {
     // A bob up and down for ever, and after 0.5 s a move to (100, 0).
     Node* n = addNode();
-    n->runAction(RepeatForever::create(
+    n->startAction(RepeatForever::create(
         Sequence::create({MoveBy::create(1.0f, Vec2(0, 10)), MoveBy::create(1.0f, Vec2(0, -10))})));
-    n->runAction(Sequence::create({Delay::create(0.5f), MoveTo::create(1.0f, Vec2(100, 0))}));
+    n->startAction(Sequence::create({Delay::create(0.5f), MoveTo::create(1.0f, Vec2(100, 0))}));
 
     step(0.25f, 2);  // 0.5 s: the bob has lifted it by 5; the move-to starts from (0, 5)
     EXPECT_NEAR(n->getPositionY(), 5, 1e-4);
@@ -262,7 +262,7 @@ TEST_F(ActionTest, MoveToTakesItsDistanceFromWhereTheNodeStandsWhenItBegins) {
 
 TEST_F(ActionTest, BlinkTogglesAndRestoresVisibility) {
     Node* n = addNode();
-    n->runAction(Blink::create(1.0f, 2));
+    n->startAction(Blink::create(1.0f, 2));
     std::vector<bool> seen;
     for (int i = 0; i < 4; ++i) {
         step(0.2f);
@@ -275,7 +275,7 @@ TEST_F(ActionTest, BlinkTogglesAndRestoresVisibility) {
 
     // Stopped half-way, a hidden node is shown again.
     Node* hidden = addNode();
-    Action* blink = hidden->runAction(Blink::create(1.0f, 1));
+    Action* blink = hidden->startAction(Blink::create(1.0f, 1));
     step(0.2f);
     ASSERT_FALSE(hidden->isVisible());
     hidden->stopAction(blink);
@@ -285,8 +285,8 @@ TEST_F(ActionTest, BlinkTogglesAndRestoresVisibility) {
 TEST_F(ActionTest, JumpAndFadeEndExactlyWhereTheySay) {
     Node* n = addNode(Vec2(10, 10));
     n->setOpacity(0);
-    n->runAction(JumpBy::create(1.0f, Vec2(0, 0), 40, 1));
-    n->runAction(FadeTo::create(1.0f, 200));
+    n->startAction(JumpBy::create(1.0f, Vec2(0, 0), 40, 1));
+    n->startAction(FadeTo::create(1.0f, 200));
     step(0.5f);
     EXPECT_NEAR(n->getPositionY(), 50, 1e-3) << "top of the arc half-way";
     EXPECT_EQ(n->getOpacity(), 100);
@@ -297,7 +297,7 @@ TEST_F(ActionTest, JumpAndFadeEndExactlyWhereTheySay) {
 
 TEST_F(ActionTest, ActionsWaitWhileTheirNodeIsOutsideTheRunningScene) {
     const Ref<Node> loose = Node::create();
-    loose->runAction(MoveBy::create(1.0f, Vec2(100, 0)));
+    loose->startAction(MoveBy::create(1.0f, Vec2(100, 0)));
     step(0.5f);
     EXPECT_EQ(loose->getPositionX(), 0) << "not running: paused";
     scene->addChild(loose.get());
@@ -306,10 +306,10 @@ TEST_F(ActionTest, ActionsWaitWhileTheirNodeIsOutsideTheRunningScene) {
 
     // Removed without clean-up it keeps its actions (paused); with clean-up they go.
     loose->removeFromParent(false);
-    EXPECT_EQ(loose->getNumberOfRunningActions(), 1);
+    EXPECT_EQ(loose->getRunningActionCount(), 1);
     scene->addChild(loose.get());
     loose->removeFromParent(true);
-    EXPECT_EQ(loose->getNumberOfRunningActions(), 0);
+    EXPECT_EQ(loose->getRunningActionCount(), 0);
 }
 
 TEST_F(ActionTest, RemoveFromParentAndCallbacksThatRemoveTheirNodeAreSafe) {
@@ -318,11 +318,11 @@ TEST_F(ActionTest, RemoveFromParentAndCallbacksThatRemoveTheirNodeAreSafe) {
     Node* child = coretest::ProbeNode::make("child", nullptr, &destroyed);
     parent->addChild(child);
     bool after = false;
-    child->runAction(Sequence::create({Delay::create(0.1f), RemoveFromParent::create(), CallFunction::create([&] { after = true; })}));
+    child->startAction(Sequence::create({Delay::create(0.1f), RemoveFromParent::create(), CallFunction::create([&] { after = true; })}));
 
     Node* other = coretest::ProbeNode::make("other", nullptr, &destroyed);
     scene->addChild(other);
-    other->runAction(Sequence::create({CallFunction::create([other] { other->removeFromParent(); }),
+    other->startAction(Sequence::create({CallFunction::create([other] { other->removeFromParent(); }),
                                        MoveBy::create(1.0f, Vec2(1, 1))}));
     step(0.2f);
     EXPECT_EQ(destroyed, 2);

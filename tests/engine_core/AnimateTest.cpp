@@ -40,7 +40,7 @@ TEST_F(AnimateTest, ShowsFramesInTurnAndRestoresTheOriginalAtTheEnd) {
     sprite->setFrame(frame(99));
     const std::shared_ptr<SpriteFrame> original = sprite->getFrame();
     scene->addChild(sprite);
-    sprite->runAction(Animate::create(std::make_shared<Animation>(frames, 0.1f, true)));
+    sprite->startAction(Animate::create(std::make_shared<Animation>(frames, 0.1f, true)));
 
     std::vector<int> seen;
     for (int i = 0; i < 7; ++i) {
@@ -50,7 +50,7 @@ TEST_F(AnimateTest, ShowsFramesInTurnAndRestoresTheOriginalAtTheEnd) {
     // Frame i from i * 0.1 s up to (i + 1) * 0.1 s; then the original (-1).
     EXPECT_EQ(seen, (std::vector<int>{0, 1, 1, 2, 2, -1, -1}));
     EXPECT_EQ(sprite->getFrame(), original);
-    EXPECT_EQ(sprite->getNumberOfRunningActions(), 0);
+    EXPECT_EQ(sprite->getRunningActionCount(), 0);
 }
 
 TEST_F(AnimateTest, RepeatedForeverItCyclesAndAnEmptySpriteComesBackEmptyWhenStopped) {
@@ -58,7 +58,7 @@ TEST_F(AnimateTest, RepeatedForeverItCyclesAndAnEmptySpriteComesBackEmptyWhenSto
     Sprite* sprite = Sprite::create();
     scene->addChild(sprite);
     Action* spin =
-        sprite->runAction(RepeatForever::create(Animate::create(std::make_shared<Animation>(frames, 0.1f, true))));
+        sprite->startAction(RepeatForever::create(Animate::create(std::make_shared<Animation>(frames, 0.1f, true))));
 
     std::vector<int> seen;
     for (int i = 0; i < 8; ++i) {

@@ -61,13 +61,13 @@ TEST(DirectorTest, ReplacedSceneIsTornDownAfterTheNextFrameAndItsPendingActionsN
     bool lateActionFired = false;
     bool lateTimerFired = false;
     int destroyedDuringSwitchFrame = -1;
-    layer->runAction(Sequence::create({Delay::create(0.1f), CallFunction::create([&, layer] {
+    layer->startAction(Sequence::create({Delay::create(0.1f), CallFunction::create([&, layer] {
                                            layer->replaceFromOwnCode();
                                            // Runs in the next frame, after the switch.
                                            Director::getInstance()->getScheduler()->queueOnMainThread(
                                                [&] { destroyedDuringSwitchFrame = destroyed; });
                                        })}));
-    layer->runAction(Sequence::create({Delay::create(0.2f), CallFunction::create([&] { lateActionFired = true; })}));
+    layer->startAction(Sequence::create({Delay::create(0.2f), CallFunction::create([&] { lateActionFired = true; })}));
     Director::getInstance()->getScheduler()->runAfter([&](float) { lateTimerFired = true; }, layer, "late", 0.2f);
 
     step(0.1f);  // the replace is asked for from the layer's own action
@@ -123,9 +123,9 @@ TEST(DirectorTest, StoppedFrameLoopNeitherUpdatesNorDraws) {
     Scene* scene = coretest::runEmptyScene();
     std::vector<std::string> drawn;
     Node* n = ProbeNode::make("n", &drawn);
-    n->setContentSize(Size(10, 10));
+    n->setSize(Size(10, 10));
     scene->addChild(n);
-    n->runAction(MoveBy::create(1.0f, Vec2(100, 0)));
+    n->startAction(MoveBy::create(1.0f, Vec2(100, 0)));
     bool queued = false;
     Director::getInstance()->getScheduler()->queueOnMainThread([&] { queued = true; });
 
@@ -204,7 +204,7 @@ TEST(DirectorTest, DrawPoliciesDrawOnlyTheFramesTheyMust) {
     EXPECT_EQ(drawnOver([&] { node->setVisible(false); }, 3), 1u);
     EXPECT_EQ(drawnOver([&] { d->noteChange(); }, 3), 1u) << "input";
     EXPECT_EQ(drawnOver([&] { d->getScheduler()->queueOnMainThread([] {}); }, 3), 1u);
-    EXPECT_EQ(drawnOver([&] { node->runAction(MoveBy::create(0.1f, Vec2(1, 0))); }, 12), 6u)
+    EXPECT_EQ(drawnOver([&] { node->startAction(MoveBy::create(0.1f, Vec2(1, 0))); }, 12), 6u)
         << "the six frames of the move";
     EXPECT_EQ(drawnOver([&] { ProbeNode::make("not in the scene")->setPosition(1, 1); }, 3), 0u);
 

@@ -30,16 +30,16 @@ TEST(NodeTest, PositionIsWhereTheAnchorSitsAfterScaleAndRotation) {
     parent->setPosition(100, 200);
     parent->setScale(2);
     Node* child = Node::create();
-    child->setContentSize(Size(40, 20));
+    child->setSize(Size(40, 20));
     child->setAnchorPoint(Vec2(0.5f, 0.5f));
     child->setPosition(10, 0);
     child->setRotation(90);  // clockwise on screen
     parent->addChild(child);
 
-    expectNear(child->convertToWorldSpace(Vec2(20, 10)), Vec2(120, 200), "the anchor lands on the position");
+    expectNear(child->toWorldPoint(Vec2(20, 10)), Vec2(120, 200), "the anchor lands on the position");
     // Clockwise by 90 degrees: the node's +x points down the screen.
-    expectNear(child->convertToWorldSpace(Vec2(40, 10)), Vec2(120, 160), "right edge, rotated and scaled");
-    expectNear(child->convertToNodeSpace(Vec2(120, 160)), Vec2(40, 10), "and back");
+    expectNear(child->toWorldPoint(Vec2(40, 10)), Vec2(120, 160), "right edge, rotated and scaled");
+    expectNear(child->toLocalPoint(Vec2(120, 160)), Vec2(40, 10), "and back");
     const Rect box = child->getBoundingBox();
     EXPECT_NEAR(box.minX(), 0, 1e-3);
     EXPECT_NEAR(box.minY(), -20, 1e-3);
@@ -48,9 +48,9 @@ TEST(NodeTest, PositionIsWhereTheAnchorSitsAfterScaleAndRotation) {
 
     // The cache follows changes of the node and of its ancestors.
     parent->setPosition(0, 0);
-    expectNear(child->convertToWorldSpace(Vec2(20, 10)), Vec2(20, 0), "after the parent moved");
+    expectNear(child->toWorldPoint(Vec2(20, 10)), Vec2(20, 0), "after the parent moved");
     parent->setScale(0);
-    expectNear(child->convertToNodeSpace(Vec2(5, 5)), Vec2(0, 0), "a zero scale inverts to nothing, not NaN");
+    expectNear(child->toLocalPoint(Vec2(5, 5)), Vec2(0, 0), "a zero scale inverts to nothing, not NaN");
 }
 
 TEST(NodeTest, DrawsInZOrderSkipsHiddenAndOffViewNodesButVisitsTheirChildren) {
@@ -59,7 +59,7 @@ TEST(NodeTest, DrawsInZOrderSkipsHiddenAndOffViewNodesButVisitsTheirChildren) {
     std::vector<std::string> drawn;
     auto make = [&](const std::string& name, Node* parent, int z, Vec2 at = {10, 10}) {
         ProbeNode* n = ProbeNode::make(name, &drawn);
-        n->setContentSize(Size(10, 10));
+        n->setSize(Size(10, 10));
         n->setPosition(at);
         parent->addChild(n, z);
         return n;
@@ -80,7 +80,7 @@ TEST(NodeTest, DrawsInZOrderSkipsHiddenAndOffViewNodesButVisitsTheirChildren) {
     EXPECT_EQ(drawn, (std::vector<std::string>{"below scene", "under middle", "middle", "over middle", "back in view",
                                                "top", "later at 5"}));
     drawn.clear();
-    middle->setLocalZOrder(10);
+    middle->setDrawOrder(10);
     step(1.0f / 60);
     EXPECT_EQ(drawn.back(), "over middle");
 }
@@ -94,14 +94,14 @@ TEST(NodeTest, DestroyedNodeTakesItsListenersAndActionsWithIt) {
     auto listener = TouchListener::create();
     listener->onBegan = [](Touch*, TouchEvent*) { return true; };
     Director::getInstance()->getTouchDispatcher()->addListenerForNode(listener, n);
-    n->runAction(MoveBy::create(5, Vec2(1, 1)));
+    n->startAction(MoveBy::create(5, Vec2(1, 1)));
     step(0.1f);
 
     n->removeFromParent(false);  // no clean-up asked; the destructor still unhooks it
     step(0.1f);
     EXPECT_EQ(destroyed, 1);
     EXPECT_FALSE(Director::getInstance()->getTouchDispatcher()->hasListener(listener));
-    EXPECT_EQ(Director::getInstance()->getActionManager()->numberOfRunningActions(n), 0);
+    EXPECT_EQ(Director::getInstance()->getActionManager()->getRunningActionCount(n), 0);
     engine.tap(1, 1);  // nothing left to reach the dead node
 }
 

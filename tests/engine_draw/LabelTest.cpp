@@ -17,7 +17,7 @@ using engine::Size;
 namespace {
 
 float widthOf(const std::string& text, float fontSize) {
-    return Label::create(text, kFont, fontSize)->getContentSize().width;
+    return Label::create(text, kFont, fontSize)->getSize().width;
 }
 
 // Leftmost and rightmost columns with ink (any pixel not black) in screen rows y0..y1.
@@ -38,22 +38,22 @@ std::pair<int, int> inkColumns(const Frame& f, int height, int y0, int y1) {
 TEST(Label, SizeIsKnownAtOnce) {
     testsupport::HeadlessEngine engine(200, 100);
     Label* l = Label::create("solochain", kFont, 32);
-    const Size one = l->getContentSize();
+    const Size one = l->getSize();
     EXPECT_GT(one.width, 0);
     EXPECT_GT(one.height, 0);
     l->setString("solochain solochain");
-    EXPECT_GT(l->getContentSize().width, one.width * 1.8f) << "setString measures at once";
+    EXPECT_GT(l->getSize().width, one.width * 1.8f) << "setString measures at once";
     l->setString("a\nb");
     EXPECT_EQ(l->getLines().size(), 2u);
-    EXPECT_GT(l->getContentSize().height, one.height * 1.5f);
+    EXPECT_GT(l->getSize().height, one.height * 1.5f);
     l->setFontSize(64);
-    EXPECT_GT(l->getContentSize().height, one.height * 3.0f);
+    EXPECT_GT(l->getSize().height, one.height * 3.0f);
 
     Label* boxed = Label::create("x", kFont, 20, Size(150, 40));
-    EXPECT_EQ(boxed->getContentSize(), Size(150, 40)) << "a box is the content size";
+    EXPECT_EQ(boxed->getSize(), Size(150, 40)) << "a box is the content size";
 
     Label* noFont = Label::create("text", "no-such-font.ttf", 32);
-    EXPECT_EQ(noFont->getContentSize(), Size(0, 0));
+    EXPECT_EQ(noFont->getSize(), Size(0, 0));
     noFont->setPosition(100, 50);
     runScene({noFont});
     EXPECT_EQ(inkColumns(draw(), 100, 0, 100).first, -1) << "a missing font draws nothing";
@@ -88,7 +88,7 @@ TEST(Label, BreaksLinesToTheBox) {
         if (c.joiner) {
             EXPECT_EQ(joined, c.text);
         }
-        EXPECT_EQ(l->getContentSize().width, c.width);
+        EXPECT_EQ(l->getSize().width, c.width);
     }
 }
 
@@ -148,7 +148,7 @@ TEST(Label, TextTallerThanItsBoxSpillsAroundIt) {
     l->setTextColor(engine::Color4(255, 255, 255, 255));
     l->setPosition(100, 150);
     ASSERT_GE(l->getLines().size(), 3u);
-    EXPECT_EQ(l->getContentSize(), Size(180, 40));
+    EXPECT_EQ(l->getSize(), Size(180, 40));
     runScene({l});
     const Frame f = draw();
     EXPECT_GE(inkColumns(f, 300, 60, 125).first, 0) << "the first line shows above the box";
@@ -202,27 +202,27 @@ TEST(Label, FitsItsTextIntoAWidthSmallerThenCut) {
         std::string word;
         for (int i = 0; i < c.kana; ++i) word += kana[i % 4];
         Label* l = Label::create(word, kFont, 32);
-        const Size natural = l->getContentSize();
+        const Size natural = l->getSize();
         l->setFitWidth(8 * em, 20);
         EXPECT_EQ(l->getString(), word) << "the text stays whole";
         EXPECT_EQ(l->getDisplayedText(), word) << "and so does the scene dump";
-        EXPECT_LE(l->getContentSize().width, 8 * em);
+        EXPECT_LE(l->getSize().width, 8 * em);
         ASSERT_EQ(l->getLines().size(), 1u);
         const std::string& line = l->getLines()[0];
         EXPECT_EQ(line.size() > ellipsis.size() && line.compare(line.size() - 3, 3, ellipsis) == 0, c.cut) << line;
         if (c.smaller) {
             EXPECT_LT(l->getDrawnFontSize(), 32);
             EXPECT_GE(l->getDrawnFontSize(), 20);
-            EXPECT_LT(l->getContentSize().height, natural.height);
+            EXPECT_LT(l->getSize().height, natural.height);
         } else {
             EXPECT_EQ(l->getDrawnFontSize(), 32);
-            EXPECT_EQ(l->getContentSize(), natural) << "a text that fits looks as before";
+            EXPECT_EQ(l->getSize(), natural) << "a text that fits looks as before";
         }
         if (c.smaller && !c.cut) {
             EXPECT_GT(widthOf(word, l->getDrawnFontSize() + 1), 8 * em) << "drawn as large as fits";
         }
         l->setFitWidth(0, 0);
-        EXPECT_EQ(l->getContentSize(), natural) << "no width: the text's own size again";
+        EXPECT_EQ(l->getSize(), natural) << "no width: the text's own size again";
     }
 }
 

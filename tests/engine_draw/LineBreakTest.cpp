@@ -61,7 +61,7 @@ TEST(LineBreak, IcuNeverBreaksBeforeClosingMarksOrSmallKanaNorAfterOpeningOnes) 
 
 TEST(LineBreak, LabelLinesKeepTheRulesAtEveryWidth) {
     testsupport::HeadlessEngine engine(200, 100);
-    const float em = Label::create("あ", drawtest::kFont, 24)->getContentSize().width;
+    const float em = Label::create("あ", drawtest::kFont, 24)->getSize().width;
     for (const std::string text : kTexts) {
         // From four characters a line (a quoted small kana must fit) to the whole text.
         for (float width = 4 * em; width <= 30 * em; width += em / 3) {
@@ -70,7 +70,7 @@ TEST(LineBreak, LabelLinesKeepTheRulesAtEveryWidth) {
             std::string joined;
             for (const std::string& line : l->getLines()) {
                 joined += line;
-                EXPECT_LE(Label::create(line, drawtest::kFont, 24)->getContentSize().width, width);
+                EXPECT_LE(Label::create(line, drawtest::kFont, 24)->getSize().width, width);
                 for (const auto& mark : kNoLineStart) EXPECT_FALSE(startsWith(line, mark)) << "\"" << line << "\"";
                 EXPECT_FALSE(endsWith(line, kNoLineEnd)) << "\"" << line << "\"";
             }

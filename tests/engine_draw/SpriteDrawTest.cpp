@@ -102,7 +102,7 @@ TEST(SpriteDraw, NineSliceKeepsCornersAndMirrorsAboutItsAnchor) {
         auto* slice = new engine::NineSliceSprite();
         slice->autorelease();
         slice->setTexture(cornered(), "cornered");
-        slice->setContentSize(engine::Size(60, 30));
+        slice->setSize(engine::Size(60, 30));
         slice->setAnchorPoint(Vec2(0, 0.5f));
         slice->setPosition(100, 50);  // screen rows 35 to 65
         slice->setMirroredX(c.flipX);
@@ -133,7 +133,7 @@ TEST(SpriteDraw, MirroredNineSliceLeavesNoSeams) {
             auto* slice = new engine::NineSliceSprite();
             slice->autorelease();
             slice->setTexture(makeTexture(60, 60, [](int, int) { return kGreen; }), "green");
-            slice->setContentSize(engine::Size(150, 68.16f));
+            slice->setSize(engine::Size(150, 68.16f));
             // Anchored at its left edge; mirrored, it reaches to the left,
             // here from the window's right edge, so that its unmirrored
             // rectangle lies wholly outside the window.
@@ -175,7 +175,7 @@ TEST(SpriteDraw, TintAndOpacityReachThePixels) {
                 auto* n = new engine::NineSliceSprite();
                 n->autorelease();
                 n->setTexture(white, "white");
-                n->setContentSize(engine::Size(40, 40));
+                n->setSize(engine::Size(40, 40));
                 node = n;
             } else {
                 node = engine::Sprite::createFromTexture(white);
@@ -201,17 +201,17 @@ TEST(SpriteDraw, SizesFollowTheContentScaleAndMissingImagesGiveEmptySprites) {
 
     engine::Director::getInstance()->setPixelScale(2);
     engine::Sprite* sprite = engine::Sprite::create(png);
-    EXPECT_EQ(sprite->getContentSize(), engine::Size(4, 3));
+    EXPECT_EQ(sprite->getSize(), engine::Size(4, 3));
     EXPECT_EQ(engine::TextureCache::getInstance()->load(png), sprite->getTexture()) << "loaded once";
     EXPECT_EQ(sprite->getImageName(), png);
 
     engine::Sprite* missing = engine::Sprite::create("no-such-image.png");
     ASSERT_NE(missing, nullptr);
-    EXPECT_EQ(missing->getContentSize(), engine::Size(0, 0));
+    EXPECT_EQ(missing->getSize(), engine::Size(0, 0));
     EXPECT_EQ(missing->getTexture(), nullptr);
     engine::NineSliceSprite* missingSlice = engine::NineSliceSprite::create("no-such-image.png");
     ASSERT_NE(missingSlice, nullptr);
-    missingSlice->setContentSize(engine::Size(20, 20));
+    missingSlice->setSize(engine::Size(20, 20));
     missing->setPosition(32, 32);
     missingSlice->setPosition(32, 32);
     runScene({missing, missingSlice});
@@ -250,7 +250,7 @@ TEST(SpriteDraw, SheetFramesKeepTheirTurnAndTrimOffset) {
     ASSERT_TRUE(cache->loadSheet(plist, png));
 
     engine::Sprite* turned = engine::Sprite::createFromFrame("turned.png");
-    EXPECT_EQ(turned->getContentSize(), engine::Size(40, 20));
+    EXPECT_EQ(turned->getSize(), engine::Size(40, 20));
     turned->setPosition(50, 50);  // x 30..70, screen rows 40..60
     runScene({turned});
     Frame f = draw();
@@ -259,7 +259,7 @@ TEST(SpriteDraw, SheetFramesKeepTheirTurnAndTrimOffset) {
 
     // Trimmed: the 40 x 40 pixels sit in the top-right quarter of the 80 x 80 original.
     engine::Sprite* trimmed = engine::Sprite::createFromFrame("trimmed.png");
-    EXPECT_EQ(trimmed->getContentSize(), engine::Size(80, 80));
+    EXPECT_EQ(trimmed->getSize(), engine::Size(80, 80));
     turned->removeFromParent();
     trimmed->setPosition(50, 50);  // x 10..90, screen rows 10..90
     engine::Director::getInstance()->getCurrentScene()->addChild(trimmed);

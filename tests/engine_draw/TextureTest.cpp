@@ -88,7 +88,7 @@ TEST(Texture, FilesDecodeInTheBackgroundToThePixelsTheCodecGives) {
     engine::Sprite* sprite = engine::Sprite::create("broken.png");
     sprite->setPosition(4, 4);
     runScene({engine::ColorLayer::create(engine::Color4(0, 0, 255, 255)), sprite});
-    EXPECT_EQ(sprite->getContentSize(), engine::Size(30, 12));
+    EXPECT_EQ(sprite->getSize(), engine::Size(30, 12));
     EXPECT_TRUE(draw().at(4, 4).near(kBlue)) << "a texture without pixels draws nothing";
 
     // Dropped while its worker may still be decoding: the worker finishes on

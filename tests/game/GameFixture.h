@@ -143,8 +143,8 @@ protected:
     // --- the player
     void tapNode(engine::Node* node) {
         ASSERT_NE(nullptr, node);
-        const engine::Size size = node->getContentSize();
-        const engine::Vec2 centre = node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+        const engine::Size size = node->getSize();
+        const engine::Vec2 centre = node->toWorldPoint(engine::Vec2(size.width / 2, size.height / 2));
         engine.tap(centre.x, centre.y);
     }
     void pressAddWord() { tapNode(findButton(text("BTN_TITLE_ADD_WORD"))); }

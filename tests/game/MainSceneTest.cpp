@@ -32,7 +32,7 @@ TEST_F(MainSceneTest, FirstGameShowsTheRulesOnceAndTheyBlockTheGame) {
     startGame(true);
     auto* rules = find<ManualDialog>(running());
     ASSERT_NE(nullptr, rules);
-    EXPECT_EQ(500, rules->getLocalZOrder());
+    EXPECT_EQ(500, rules->getDrawOrder());
     // The mark is written and flushed at once.
     std::vector<std::string> ops;
     for (const auto& e : engine.events("settings")) ops.push_back(e.field("op") + " " + e.field("key"));
@@ -230,7 +230,7 @@ TEST_F(MainSceneTest, GivingUpEndsTheGameWithTheCurrentScore) {
     scene->judge(true, "しりとり", "しりとり", true);
     tapNode(findButtonImage("btn_game_finish.png"));
     ASSERT_NE(nullptr, result());
-    EXPECT_EQ(200, result()->getLocalZOrder());
+    EXPECT_EQ(200, result()->getDrawOrder());
     engine.pump(0.5);
     EXPECT_EQ(text("GAME_OVER_MES_SELF"), resultMessage());
     EXPECT_NE(nullptr, findText("1"));
@@ -281,7 +281,7 @@ TEST_F(MainSceneTest, TheLongestWordStaysInsideItsBars) {
             EXPECT_EQ(label->getDisplayedText(), label->getString());
             SCOPED_TRACE(label->getString() + " drawn as " + label->getLines().at(0));
             // Both in the group's space; a mirrored bar reaches left from its origin.
-            const engine::Size barSize = bar->getContentSize(), text = label->getContentSize();
+            const engine::Size barSize = bar->getSize(), text = label->getSize();
             const float barLeft = bar->isMirroredX() ? -barSize.width : 0;
             const engine::Vec2 anchor = label->getAnchorPoint(), at = label->getPosition();
             const float left = at.x - anchor.x * text.width, bottom = at.y - anchor.y * text.height;

@@ -135,7 +135,7 @@ TEST_F(ResultCutinTest, TheReviewPromptBlocksTheResultUntilAnswered) {
     EXPECT_TRUE(engine.events("capture").empty());
     // Released off the button: nothing.
     engine::Button* yes = findButton(text("REVIEW_BTN_YES"));
-    const engine::Vec2 at = yes->convertToWorldSpace({yes->getContentSize().width / 2, yes->getContentSize().height / 2});
+    const engine::Vec2 at = yes->toWorldPoint({yes->getSize().width / 2, yes->getSize().height / 2});
     auto* touches = engine::Director::getInstance()->getTouchDispatcher();
     touches->touchBegan(0, at);
     touches->touchEnded(0, {at.x, at.y + 300});

@@ -60,9 +60,9 @@ TEST_F(CreditDialog_, LinksOpenWhenTheFingerGoesDownAndTheDialogStays) {
             if (std::string(child->getTypeName()) == "ColorLayer") line = child.get();
         EXPECT_EQ(c.address != nullptr, line != nullptr);
         if (line) {
-            EXPECT_FLOAT_EQ(label->getContentSize().width, line->getContentSize().width);
-            EXPECT_LT(line->getPositionY(), 0.3f * label->getContentSize().height);
-            EXPECT_LE(line->getContentSize().height, 4);
+            EXPECT_FLOAT_EQ(label->getSize().width, line->getSize().width);
+            EXPECT_LT(line->getPositionY(), 0.3f * label->getSize().height);
+            EXPECT_LE(line->getSize().height, 4);
         }
         clearEvents();
         down(centre(label));
@@ -92,9 +92,9 @@ TEST_F(CreditDialog_, LinksOpenWhenTheFingerGoesDownAndTheDialogStays) {
 TEST_F(CreditDialog_, LinkAreaIsExactlyTheLabelsBox) {
     Label* program = credit("CREDIT_PROGRAM");
     ASSERT_NE(nullptr, program);
-    const engine::Size size = program->getContentSize();
-    const Vec2 low = program->convertToWorldSpace(Vec2(0, 0));
-    const Vec2 high = program->convertToWorldSpace(Vec2(size.width, size.height));
+    const engine::Size size = program->getSize();
+    const Vec2 low = program->toWorldPoint(Vec2(0, 0));
+    const Vec2 high = program->toWorldPoint(Vec2(size.width, size.height));
     const float midX = (low.x + high.x) / 2, midY = (low.y + high.y) / 2;
     struct Case {
         Vec2 point;

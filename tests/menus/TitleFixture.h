@@ -86,8 +86,8 @@ protected:
         step();
     }
     static engine::Vec2 centre(const engine::Node* node) {
-        const engine::Size size = node->getContentSize();
-        return node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+        const engine::Size size = node->getSize();
+        return node->toWorldPoint(engine::Vec2(size.width / 2, size.height / 2));
     }
 
     static TitleScene* runningTitle() {

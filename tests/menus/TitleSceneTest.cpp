@@ -105,7 +105,7 @@ TEST_F(TitleScene_, EarlyTapsDoNothingAndTheRowCanFirstBeHitAsItGrows) {
         for (Button* b : m.row) EXPECT_EQ(c.row, b->hitTest(b->getPosition())) << b->getImage() << " at " << c.t;
     }
     // The four stand in one row centred on the window, 1.5 ranking widths apart.
-    const float rw = m.row[0]->getContentSize().width;
+    const float rw = m.row[0]->getSize().width;
     for (size_t i = 0; i < m.row.size(); ++i) {
         EXPECT_FLOAT_EQ(m.row[0]->getPositionY(), m.row[i]->getPositionY());
         EXPECT_FLOAT_EQ(320 + (static_cast<float>(i) - 1.5f) * 1.5f * rw, m.row[i]->getPositionX());
@@ -149,7 +149,7 @@ TEST_F(TitleScene_, ButtonsActOnReleaseWithTheirSoundAndEvent) {
             Node* dialog = image == "btn_manual.png" ? static_cast<Node*>(childOfType<ManualDialog>(title))
                                                      : static_cast<Node*>(childOfType<CreditDialog>(title));
             ASSERT_NE(nullptr, dialog);
-            EXPECT_EQ(100, dialog->getLocalZOrder());
+            EXPECT_EQ(100, dialog->getDrawOrder());
             // The dialog takes every touch; the opening goes on beneath it.
             clearEvents();
             for (Button* other : menu(title).row) tap(other->getPosition());
@@ -236,7 +236,7 @@ TEST_F(TitleScene_, GloomTilesSpanTheWindow) {
             EXPECT_FLOAT_EQ(c.firstX + 128.0f * static_cast<float>(i), row[i]->getPositionX());
             EXPECT_FLOAT_EQ(1136 + 64, row[i]->getPositionY());
             EXPECT_EQ(Vec2(0, 1), row[i]->getAnchorPoint());
-            EXPECT_EQ(99, row[i]->getLocalZOrder());
+            EXPECT_EQ(99, row[i]->getDrawOrder());
         }
     }
 }
@@ -289,7 +289,7 @@ TEST_F(TitleScene_, IconTravelsByTheComposedMovesAndBannersLandOnTheStops) {
     auto* icon = dynamic_cast<engine::Sprite*>(childWithImage(title, "icon_kuremaru.png"));
     ASSERT_NE(nullptr, icon);
     EXPECT_TRUE(icon->isMirroredX());
-    const float ih = icon->getContentSize().height;
+    const float ih = icon->getSize().height;
     const IconModel model(ih, stops);
 
     const char* banners[3] = {"ad_pebblerun.png", "ad_tintflip.png", "ad_inkstrip.png"};
@@ -307,7 +307,7 @@ TEST_F(TitleScene_, IconTravelsByTheComposedMovesAndBannersLandOnTheStops) {
         EXPECT_NEAR(stops[i], banner->getPositionX(), 1e-3);
         EXPECT_NEAR(0.7f * ih, banner->getPositionY(), 0.5);
         EXPECT_FLOAT_EQ(1.0f, banner->getScaleX());
-        EXPECT_EQ(30, banner->getLocalZOrder());
+        EXPECT_EQ(30, banner->getDrawOrder());
     }
 }
 
@@ -325,7 +325,7 @@ TEST_F(TitleScene_, BannersIgnoreTapsForTheirFirstStretchThenOpenTheirApp) {
         // Wherever it is while it jumps and grows, it does not open yet.
         for (double t : {drop + 0.5, drop + 1.0, drop + 1.1}) {
             at(t);
-            EXPECT_EQ(0, banner->getLocalZOrder()) << "at " << t;
+            EXPECT_EQ(0, banner->getDrawOrder()) << "at " << t;
             tap(centre(banner));
         }
         EXPECT_TRUE(urls().empty());

@@ -175,8 +175,8 @@ private:
     }
 
     void tap(engine::Node* node) {
-        const engine::Size size = node->getContentSize();
-        const engine::Vec2 centre = node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+        const engine::Size size = node->getSize();
+        const engine::Vec2 centre = node->toWorldPoint(engine::Vec2(size.width / 2, size.height / 2));
         auto* touches = engine::Director::getInstance()->getTouchDispatcher();
         touches->touchBegan(0, centre);
         frames(1);

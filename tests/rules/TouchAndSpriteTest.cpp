@@ -27,7 +27,7 @@ TEST(IsTouchEvent, BorderInsideJustOutsideOutside) {
     engine::Node* parent = engine::Node::create();
     parent->setPosition(100, 200);
     engine::Node* node = engine::Node::create();
-    node->setContentSize(engine::Size(40, 20));
+    node->setSize(engine::Size(40, 20));
     node->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     node->setScale(2.0f);
     parent->addChild(node);
@@ -68,7 +68,7 @@ TEST(ReplaceTexture, SpriteTakesTheWholeNewImage) {
     KSpriteUtils::replaceTexture(sprite, wide);
 
     EXPECT_EQ(wide, sprite->getTexture());
-    EXPECT_EQ(engine::Size(30, 10), sprite->getContentSize());
+    EXPECT_EQ(engine::Size(30, 10), sprite->getSize());
     EXPECT_EQ(0, sprite->getTextureRect().origin.x);
     EXPECT_EQ(30, sprite->getTextureRect().size.width);
 

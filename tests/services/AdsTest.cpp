@@ -86,7 +86,7 @@ TEST_F(AdsTest, PlaceholdersStandWhereTheViewsWouldBe) {
     plugin->showAds({}, ads::PosBottom);
     engine::Node* banner = probe::overlayChild("ads.banner");
     ASSERT_NE(banner, nullptr);
-    EXPECT_EQ(banner->getContentSize(), engine::Size(160, 25));
+    EXPECT_EQ(banner->getSize(), engine::Size(160, 25));
     EXPECT_EQ(banner->getPosition(), engine::Vec2(80, 0));
     plugin->hideAds({});
     EXPECT_EQ(probe::overlayChild("ads.banner"), nullptr);
@@ -98,7 +98,7 @@ TEST_F(AdsTest, PlaceholdersStandWhereTheViewsWouldBe) {
     engine::NendIconModule::load();
     engine::Node* icons = probe::overlayChild("ads.icons");
     ASSERT_NE(icons, nullptr);
-    EXPECT_FLOAT_EQ(icons->getPositionY() + icons->getContentSize().height / 2, 534.0f);
+    EXPECT_FLOAT_EQ(icons->getPositionY() + icons->getSize().height / 2, 534.0f);
     engine::NendIconModule::pause();
     engine::NendIconModule::hideNADIconView();
     EXPECT_EQ(probe::overlayChild("ads.icons"), nullptr);

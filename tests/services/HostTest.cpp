@@ -265,7 +265,7 @@ TEST(HostNotice, ALongPathBreaksAtSlashesOnly) {
         }
     }
     EXPECT_EQ(fs::path(path).parent_path(), deep / "share");
-    EXPECT_LE(label->getContentSize().width, 320.0f);
+    EXPECT_LE(label->getSize().width, 320.0f);
 }
 
 TEST_F(HostTest, SharingAMissingPictureSavesNothing) {

@@ -43,7 +43,7 @@ protected:
 };
 
 TEST_F(ButtonTest, ReleaseOnTheButtonEndsAndElsewhereCancels) {
-    EXPECT_EQ(Size(60, 30), button->getContentSize());
+    EXPECT_EQ(Size(60, 30), button->getSize());
     button->setColor(Color3(200, 100, 50));
 
     down(100, 100);
@@ -93,9 +93,9 @@ TEST_F(ButtonTest, CannotBeHitWhenHiddenCollapsedOrDisabled) {
 
 TEST_F(ButtonTest, NineSliceStretchesImageAndHitArea) {
     button->setNineSlice(true);
-    button->setContentSize(Size(200, 50));
+    button->setSize(Size(200, 50));
     ASSERT_NE(nullptr, image());
-    EXPECT_EQ(Size(200, 50), image()->getContentSize());
+    EXPECT_EQ(Size(200, 50), image()->getSize());
     EXPECT_TRUE(button->hitTest(Vec2(195, 120)));
     EXPECT_FALSE(button->hitTest(Vec2(100, 130)));
 
@@ -103,10 +103,10 @@ TEST_F(ButtonTest, NineSliceStretchesImageAndHitArea) {
     // takes the image's size.
     button->setImage("button_wide.png");
     EXPECT_EQ("button_wide.png", button->getImageName());
-    EXPECT_EQ(Size(200, 50), button->getContentSize());
+    EXPECT_EQ(Size(200, 50), button->getSize());
     Button* plain = Button::create("button.png");
     plain->setImage("button_wide.png");
-    EXPECT_EQ(Size(90, 30), plain->getContentSize());
+    EXPECT_EQ(Size(90, 30), plain->getSize());
 }
 
 TEST_F(ButtonTest, HandlerMayRemoveTheButton) {

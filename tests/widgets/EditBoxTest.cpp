@@ -175,7 +175,7 @@ TEST_F(EditBoxTest, CaretBlinksAfterTheTextOnTheClock) {
         }
         return d;
     };
-    auto textEnd = [&] { return 170 + shown()->getPositionX() + shown()->getContentSize().width; };
+    auto textEnd = [&] { return 170 + shown()->getPositionX() + shown()->getSize().width; };
 
     const auto unfocused = boxPixels();
     engine.pump(1.3);
@@ -238,8 +238,8 @@ TEST_F(EditBoxTest, LongTextKeepsItsEndInViewBesideTheMark) {
         ASSERT_LT(shownText.size(), full.size()) << "the start is cut off";
         EXPECT_EQ(full.substr(full.size() - shownText.size()), shownText) << "the end is shown";
         ASSERT_NE(nullptr, mark());
-        const float textRight = shown()->getPositionX() + shown()->getContentSize().width;
-        const float markLeft = mark()->getPositionX() - mark()->getContentSize().width;
+        const float textRight = shown()->getPositionX() + shown()->getSize().width;
+        const float markLeft = mark()->getPositionX() - mark()->getSize().width;
         EXPECT_GE(shown()->getPositionX(), 0);
         EXPECT_LE(textRight + 2, markLeft) << "the text and its caret end before the mode mark";
         EXPECT_GT(textRight, markLeft - 30) << "and use the room there is";

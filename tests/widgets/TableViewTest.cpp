@@ -27,7 +27,7 @@ struct Rows : TableViewDataSource, TableViewDelegate {
         asked.push_back(idx);
         TableViewCell* cell = TableViewCell::create();
         ColorLayer* strip = ColorLayer::create(Color4(255, 0, 0, 255));
-        strip->setContentSize(Size(640, kCellH));
+        strip->setSize(Size(640, kCellH));
         cell->addChild(strip);
         return cell;
     }
@@ -50,7 +50,7 @@ protected:
         engine.frame();
     }
     // World y of a shown row's lower edge.
-    float rowY(long idx) const { return table->getShownCell(idx)->convertToWorldSpace(Vec2(0, 0)).y; }
+    float rowY(long idx) const { return table->getShownCell(idx)->toWorldPoint(Vec2(0, 0)).y; }
 
     Rows rows;
     TableView* table = nullptr;

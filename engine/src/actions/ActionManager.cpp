@@ -51,7 +51,7 @@ void ActionManager::forgetTarget(Node* target) {
     compact();
 }
 
-int ActionManager::numberOfRunningActions(const Node* target) const {
+int ActionManager::getRunningActionCount(const Node* target) const {
     int n = 0;
     for (const auto& e : m_entries)
         if (!e.removed && e.target == target) ++n;

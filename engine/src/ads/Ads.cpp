@@ -78,9 +78,9 @@ void record(const char* sdk, const char* call, ValueVector args = {}) {
 
 Node* makeBox(const Size& size, const std::string& caption, const Color4& color) {
     Node* box = Node::create();
-    box->setContentSize(size);
+    box->setSize(size);
     ColorLayer* fill = ColorLayer::create(color);
-    fill->setContentSize(size);
+    fill->setSize(size);
     box->addChild(fill);
     const float s = phoneScale();
     Label* label = Label::create(caption, placeholderFont(), std::max(14.0f, std::min(size.height * 0.4f, 32 * s)));

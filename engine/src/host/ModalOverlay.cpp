@@ -12,12 +12,12 @@ ModalOverlay* ModalOverlay::create(int touchPriority) { return createAutorelease
 
 bool ModalOverlay::init(int touchPriority) {
     m_priority = touchPriority;
-    setContentSize(Director::getInstance()->getSceneSize());
+    setSize(Director::getInstance()->getSceneSize());
     return true;
 }
 
 ModalOverlay::~ModalOverlay() {
-    // onExit unregistered the listener already, or the director that holds
+    // onDetached unregistered the listener already, or the director that holds
     // the dispatcher is being torn down and must not be asked: the listener
     // only loses its handlers and our reference.
     if (!m_listener) return;
@@ -26,22 +26,22 @@ ModalOverlay::~ModalOverlay() {
     m_listener.reset();
 }
 
-void ModalOverlay::onEnter() {
-    Node::onEnter();
+void ModalOverlay::onAttached() {
+    Node::onAttached();
     if (m_listener || m_closed) return;
     m_listener = TouchListener::create();
     m_listener->setSwallowTouches(true);
     // The listener is unregistered when this node leaves the scene graph
-    // (onExit or close), and the dispatcher asks no removed listener again,
+    // (onDetached or close), and the dispatcher asks no removed listener again,
     // so the handlers never see a dead overlay.
     m_listener->onBegan = [](Touch*, TouchEvent*) { return true; };
     m_listener->onEnded = [this](Touch*, TouchEvent*) { close(); };
     Director::getInstance()->getTouchDispatcher()->addListenerAtPriority(m_listener, m_priority);
 }
 
-void ModalOverlay::onExit() {
+void ModalOverlay::onDetached() {
     unregister();
-    Node::onExit();
+    Node::onDetached();
 }
 
 void ModalOverlay::unregister() {

@@ -77,7 +77,7 @@ void TextInput::focus(EditBox* box) {
     box->setModeMark(modeMark(m_romaji));
     watchTouches(true);
     if (m_host) {
-        const Rect r = box->toWorldTransform().applyToRect(Rect(Vec2(), box->getContentSize()));
+        const Rect r = box->toWorldTransform().applyToRect(Rect(Vec2(), box->getSize()));
         const float winH = Director::getInstance()->getSceneSize().height;
         m_host->start(static_cast<int>(std::lround(r.minX())), static_cast<int>(std::lround(winH - r.maxY())),
                          static_cast<int>(std::lround(r.size.width)), static_cast<int>(std::lround(r.size.height)));

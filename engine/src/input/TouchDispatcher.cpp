@@ -16,7 +16,7 @@ namespace {
 void collectDrawingOrder(Node* node, std::vector<Node*>& out) {
     const std::vector<Ref<Node>>& children = node->getChildren();
     size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) collectDrawingOrder(children[i].get(), out);
+    for (; i < children.size() && children[i]->getDrawOrder() < 0; ++i) collectDrawingOrder(children[i].get(), out);
     out.push_back(node);
     for (; i < children.size(); ++i) collectDrawingOrder(children[i].get(), out);
 }

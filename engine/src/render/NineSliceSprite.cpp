@@ -25,7 +25,7 @@ void NineSliceSprite::setTexture(std::shared_ptr<Texture> texture, const std::st
     m_texture = std::move(texture);
     m_imageName = imageName;
     // A slice that has been given a size keeps it; a new one takes the image's.
-    if (getContentSize().width <= 0 && getContentSize().height <= 0) setContentSize(getImageSize());
+    if (getSize().width <= 0 && getSize().height <= 0) setSize(getImageSize());
 }
 
 Size NineSliceSprite::getImageSize() const {
@@ -61,7 +61,7 @@ void NineSliceSprite::visit(Renderer& renderer, const Transform& parentToWorld) 
     // transform P' with P' * N = P * N * M, so the node and its subtree are
     // drawn mirrored while its position and hit area stay as they are.
     const Transform& toParent = toParentTransform();
-    const Size& size = getContentSize();
+    const Size& size = getSize();
     const Vec2 anchor(getAnchorPoint().x * size.width, getAnchorPoint().y * size.height);
     Transform mirror = Transform::translation(anchor.x, anchor.y) *
                        Transform::scaling(m_mirrorX ? -1.0f : 1.0f, m_mirrorY ? -1.0f : 1.0f) *
@@ -73,7 +73,7 @@ void NineSliceSprite::visit(Renderer& renderer, const Transform& parentToWorld) 
 
 void NineSliceSprite::draw(Renderer& renderer, const Transform& nodeToWorld) {
     if (!m_texture) return;
-    const Size& size = getContentSize();
+    const Size& size = getSize();
     if (size.width <= 0 || size.height <= 0) return;
     const float f = render::contentScale();
     const float tw = static_cast<float>(m_texture->width());

@@ -55,7 +55,7 @@ void Sprite::setTextureRect(const Rect& rectInPixels) {
     noteChange();
     m_rect = rectInPixels;
     const float f = render::contentScale();
-    setContentSize(Size(rectInPixels.size.width / f, rectInPixels.size.height / f));
+    setSize(Size(rectInPixels.size.width / f, rectInPixels.size.height / f));
 }
 
 void Sprite::setFrame(std::shared_ptr<SpriteFrame> frame) {
@@ -70,7 +70,7 @@ void Sprite::setFrame(std::shared_ptr<SpriteFrame> frame) {
     m_rect = m_frame->rect();
     const float f = render::contentScale();
     const Size& original = m_frame->originalSize();
-    setContentSize(Size(original.width / f, original.height / f));
+    setSize(Size(original.width / f, original.height / f));
 }
 
 void Sprite::draw(Renderer& renderer, const Transform& nodeToWorld) {

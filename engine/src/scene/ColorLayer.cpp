@@ -18,12 +18,12 @@ ColorLayer* ColorLayer::create(const Color4& color) {
 bool ColorLayer::initWithColor(const Color4& color) {
     setColor(Color3(color.r, color.g, color.b));
     setOpacity(color.a);
-    setContentSize(Director::getInstance()->getSceneSize());
+    setSize(Director::getInstance()->getSceneSize());
     return true;
 }
 
 void ColorLayer::draw(Renderer& renderer, const Transform& nodeToWorld) {
-    const Size& s = getContentSize();
+    const Size& s = getSize();
     if (s.width <= 0 || s.height <= 0 || getOpacity() == 0) return;
     const Vec2 corners[4] = {nodeToWorld.apply({0, 0}), nodeToWorld.apply({s.width, 0}),
                              nodeToWorld.apply({s.width, s.height}), nodeToWorld.apply({0, s.height})};

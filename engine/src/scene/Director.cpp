@@ -17,7 +17,7 @@ namespace engine {
 
 namespace {
 void leave(Node* node) {
-    if (node->isRunning()) node->onExit();
+    if (node->isRunning()) node->onDetached();
     node->cleanup();
 }
 
@@ -75,7 +75,7 @@ void Director::startWith(Scene* scene) {
         return;
     }
     m_running = scene;
-    scene->onEnter();
+    scene->onAttached();
     EventLog::record("scene", {{"scene", Value(sceneName(scene))}});
 }
 
@@ -94,7 +94,7 @@ void Director::applySceneChange() {
         m_retired.push_back(std::move(m_running));
     }
     m_running = std::move(next);
-    m_running->onEnter();
+    m_running->onAttached();
     EventLog::record("scene", {{"scene", Value(sceneName(m_running.get()))}});
     m_changed = true;
 }
@@ -102,7 +102,7 @@ void Director::applySceneChange() {
 Node* Director::getOverlay() {
     if (!m_overlay) {
         m_overlay = Node::create();
-        m_overlay->onEnter();
+        m_overlay->onAttached();
     }
     return m_overlay.get();
 }

@@ -32,23 +32,23 @@ Node::~Node() {
 
 // --- tree
 
-void Node::addChild(Node* child, int localZOrder, int tag) {
+void Node::addChild(Node* child, int drawOrder, int tag) {
     if (!child || child == this || child->m_parent) return;
     child->m_parent = this;
-    child->m_z = localZOrder;
+    child->m_z = drawOrder;
     if (tag != -1) child->m_tag = tag;
     child->m_arrival = m_nextArrival++;
     m_children.emplace_back(child);
     m_childrenDirty = true;
     child->markTransformDirty();
-    if (m_running) child->onEnter();
+    if (m_running) child->onAttached();
     noteChange();
 }
 
 void Node::removeChild(Node* child, bool cleanupChild) {
     if (!child || child->m_parent != this) return;
-    const Ref<Node> keep(child);  // alive through its onExit and clean-up handlers
-    if (child->m_running) child->onExit();
+    const Ref<Node> keep(child);  // alive through its onDetached and clean-up handlers
+    if (child->m_running) child->onDetached();
     if (cleanupChild) child->cleanup();
     // A handler may already have taken it out.
     auto it = std::find_if(m_children.begin(), m_children.end(),
@@ -61,15 +61,15 @@ void Node::removeChild(Node* child, bool cleanupChild) {
     }
 }
 
-void Node::removeChildByTag(int tag, bool cleanupChild) {
-    if (Node* child = getChildByTag(tag)) removeChild(child, cleanupChild);
+void Node::removeTaggedChild(int tag, bool cleanupChild) {
+    if (Node* child = findTaggedChild(tag)) removeChild(child, cleanupChild);
 }
 
 void Node::removeFromParent(bool cleanupSelf) {
     if (m_parent) m_parent->removeChild(this, cleanupSelf);
 }
 
-Node* Node::getChildByTag(int tag) const {
+Node* Node::findTaggedChild(int tag) const {
     if (tag == -1) return nullptr;
     for (const Ref<Node>& child : m_children)
         if (child->m_tag == tag) return child.get();
@@ -103,7 +103,7 @@ void Node::setAnchorPoint(const Vec2& a) {
     markTransformDirty();
 }
 
-void Node::setContentSize(const Size& s) {
+void Node::setSize(const Size& s) {
     if (m_contentSize == s) return;
     m_contentSize = s;
     markTransformDirty();
@@ -126,7 +126,7 @@ void Node::setRotation(float degrees) {
     markTransformDirty();
 }
 
-void Node::setLocalZOrder(int z) {
+void Node::setDrawOrder(int z) {
     if (m_z == z) return;
     m_z = z;
     if (m_parent) m_parent->m_childrenDirty = true;
@@ -163,15 +163,15 @@ Transform Node::toWorldTransform() const {
 
 Transform Node::fromWorldTransform() const { return toWorldTransform().inverted(); }
 
-Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const { return fromWorldTransform().apply(worldPoint); }
+Vec2 Node::toLocalPoint(const Vec2& worldPoint) const { return fromWorldTransform().apply(worldPoint); }
 
-Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const { return toWorldTransform().apply(nodePoint); }
+Vec2 Node::toWorldPoint(const Vec2& nodePoint) const { return toWorldTransform().apply(nodePoint); }
 
 Rect Node::getBoundingBox() const { return boundsOf(toParentTransform(), m_contentSize); }
 
 // --- actions
 
-Action* Node::runAction(Action* action) {
+Action* Node::startAction(Action* action) {
     if (!action) return nullptr;
     Director::getInstance()->getActionManager()->addAction(action, this);
     return action;
@@ -181,31 +181,31 @@ void Node::stopAction(Action* action) {
     if (action) Director::getInstance()->getActionManager()->removeAction(action);
 }
 
-void Node::stopAllActions() { Director::getInstance()->getActionManager()->removeAllActionsFromTarget(this); }
+void Node::stopActions() { Director::getInstance()->getActionManager()->removeAllActionsFromTarget(this); }
 
-int Node::getNumberOfRunningActions() const {
-    return Director::getInstance()->getActionManager()->numberOfRunningActions(this);
+int Node::getRunningActionCount() const {
+    return Director::getInstance()->getActionManager()->getRunningActionCount(this);
 }
 
 // --- life cycle
 
-void Node::onEnter() {
+void Node::onAttached() {
     m_running = true;
     // A copy, held: handlers may add or remove children meanwhile.
     const std::vector<Ref<Node>> children = m_children;
     for (const Ref<Node>& c : children)
-        if (c->m_parent == this && !c->m_running) c->onEnter();
+        if (c->m_parent == this && !c->m_running) c->onAttached();
 }
 
-void Node::onExit() {
+void Node::onDetached() {
     const std::vector<Ref<Node>> children = m_children;
     for (const Ref<Node>& c : children)
-        if (c->m_parent == this && c->m_running) c->onExit();
+        if (c->m_parent == this && c->m_running) c->onDetached();
     m_running = false;
 }
 
 void Node::cleanup() {
-    stopAllActions();
+    stopActions();
     Director::getInstance()->getScheduler()->cancelAll(this);
     const std::vector<Ref<Node>> children = m_children;
     for (const Ref<Node>& c : children) c->cleanup();

@@ -7,7 +7,7 @@ namespace engine {
 Scene* Scene::create() { return createAutoreleased<Scene>(); }
 
 bool Scene::init() {
-    setContentSize(Director::getInstance()->getSceneSize());
+    setSize(Director::getInstance()->getSceneSize());
     return true;
 }
 

@@ -26,7 +26,7 @@ void collect(Node* node, std::vector<Node*>& out) {
     if (!node->isVisible()) return;
     const auto& children = node->getChildren();
     size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) collect(children[i].get(), out);
+    for (; i < children.size() && children[i]->getDrawOrder() < 0; ++i) collect(children[i].get(), out);
     out.push_back(node);
     for (; i < children.size(); ++i) collect(children[i].get(), out);
 }
@@ -41,22 +41,22 @@ std::string number(float v) {
 
 void dumpNode(const Node* n, JsonWriter& out) {
     const Node* parent = n->getParent();
-    const Vec2 pos = parent ? parent->convertToWorldSpace(n->getPosition()) : n->getPosition();
+    const Vec2 pos = parent ? parent->toWorldPoint(n->getPosition()) : n->getPosition();
     out.beginObject();
     out.key("type");
     out.string(n->getTypeName());
     out.key("tag");
     out.number(n->getTag());
     out.key("z");
-    out.number(n->getLocalZOrder());
+    out.number(n->getDrawOrder());
     out.key("x");
     out.numberText(number(pos.x));
     out.key("y");
     out.numberText(number(pos.y));
     out.key("width");
-    out.numberText(number(n->getContentSize().width));
+    out.numberText(number(n->getSize().width));
     out.key("height");
-    out.numberText(number(n->getContentSize().height));
+    out.numberText(number(n->getSize().height));
     out.key("visible");
     out.boolean(n->isVisible());
     out.key("opacity");
@@ -93,8 +93,8 @@ Node* frontMost(const std::function<bool(Node*)>& match) {
 }
 
 void worldCentre(const Node* node, float& x, float& y) {
-    const Size& s = node->getContentSize();
-    const Vec2 c = node->convertToWorldSpace(Vec2(s.width / 2, s.height / 2));
+    const Size& s = node->getSize();
+    const Vec2 c = node->toWorldPoint(Vec2(s.width / 2, s.height / 2));
     x = c.x;
     y = c.y;
 }

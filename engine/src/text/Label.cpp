@@ -124,7 +124,7 @@ void Label::relayout() {
     m_drawnPixels = pixelsOf(m_fontSize);
     FontFace* face = fonts.face(m_fontPath, m_drawnPixels, 0);
     if (!face) {
-        setContentSize(Size(0, 0));
+        setSize(Size(0, 0));
         return;
     }
     if (!m_text.empty()) {
@@ -175,7 +175,7 @@ void Label::relayout() {
     const int skip = std::max(face->lineSkip(), height);
     const float textW = n ? static_cast<float>(widest + 2 * m_outline) : 0;
     const float textH = n ? static_cast<float>((n - 1) * skip + height + 2 * m_outline) : 0;
-    setContentSize(Size(m_box.width > 0 ? m_box.width : textW, m_box.height > 0 ? m_box.height : textH));
+    setSize(Size(m_box.width > 0 ? m_box.width : textW, m_box.height > 0 ? m_box.height : textH));
 }
 
 void Label::renderTexture() {
@@ -184,7 +184,7 @@ void Label::renderTexture() {
     FontFace* face = fonts.face(m_fontPath, m_drawnPixels, 0);
     if (!face) return;
     FontFace* stroke = m_outline > 0 ? fonts.face(m_fontPath, m_drawnPixels, m_outline) : nullptr;
-    const Size& size = getContentSize();
+    const Size& size = getSize();
     const int n = static_cast<int>(m_lines.size());
     const int height = face->lineHeight();
     const int skip = std::max(face->lineSkip(), height);
@@ -235,7 +235,7 @@ void Label::renderTexture() {
 }
 
 void Label::draw(Renderer& renderer, const Transform& nodeToWorld) {
-    const Size& size = getContentSize();
+    const Size& size = getSize();
     if (m_lines.empty() || size.width <= 0 || size.height <= 0) return;
     if (m_cacheDirty) {
         m_cacheDirty = false;

@@ -54,37 +54,37 @@ void Button::setImage(const std::string& image) {
     } else {
         m_sprite = Sprite::create(image);
         addChild(m_sprite, 0);
-        imageSize = m_sprite->getContentSize();
+        imageSize = m_sprite->getSize();
     }
     // A stretched button keeps the size it was given; otherwise the button is
     // as large as its image.
-    if (!m_nineSlice || !m_sizeSet) Node::setContentSize(imageSize);
+    if (!m_nineSlice || !m_sizeSet) Node::setSize(imageSize);
     layoutImage();
 }
 
 void Button::setNineSlice(bool on) {
     if (on == m_nineSlice) return;
     m_nineSlice = on;
-    const Size keep = getContentSize();
+    const Size keep = getSize();
     const bool sizeSet = m_sizeSet;
     setImage(m_image);
     // Switching the image kind does not change the button's size.
-    Node::setContentSize(keep);
+    Node::setSize(keep);
     m_sizeSet = sizeSet;
     layoutImage();
 }
 
-void Button::setContentSize(const Size& s) {
+void Button::setSize(const Size& s) {
     m_sizeSet = true;
-    Node::setContentSize(s);
+    Node::setSize(s);
     layoutImage();
 }
 
 void Button::layoutImage() {
-    const Size& s = getContentSize();
+    const Size& s = getSize();
     const Vec2 centre(s.width / 2, s.height / 2);
     if (m_slice) {
-        m_slice->setContentSize(s);
+        m_slice->setSize(s);
         m_slice->setPosition(centre);
     }
     if (m_sprite) m_sprite->setPosition(centre);
@@ -157,8 +157,8 @@ void Button::fire(ButtonEvent event) {
     m_handler(this, event);
 }
 
-void Button::onEnter() {
-    Node::onEnter();
+void Button::onAttached() {
+    Node::onAttached();
     if (m_listener) return;
     m_listener = TouchListener::create();
     m_listener->setSwallowTouches(true);
@@ -183,13 +183,13 @@ void Button::onEnter() {
     Director::getInstance()->getTouchDispatcher()->addListenerForNode(m_listener, this);
 }
 
-void Button::onExit() {
+void Button::onDetached() {
     if (m_listener) {
         Director::getInstance()->getTouchDispatcher()->removeListener(m_listener);
         m_listener = nullptr;
     }
     setPressed(false);
-    Node::onExit();
+    Node::onDetached();
 }
 
 }  // namespace engine

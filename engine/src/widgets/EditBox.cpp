@@ -52,9 +52,9 @@ EditBox::~EditBox() {
 
 bool EditBox::init(const Size& size, const std::string& backgroundImage9) {
     setAnchorPoint(Vec2(0.5f, 0.5f));
-    Node::setContentSize(size);
+    Node::setSize(size);
     m_background = NineSliceSprite::create(backgroundImage9);
-    m_background->setContentSize(size);
+    m_background->setSize(size);
     m_background->setPosition(size.width / 2, size.height / 2);
     // Below the box's own drawing, which is the composition's underline.
     addChild(m_background, -1);
@@ -181,18 +181,18 @@ float EditBox::caretGap() const { return std::max(1.0f, std::round(static_cast<f
 float EditBox::measure(const std::string& utf8) const {
     if (utf8.empty()) return 0;
     m_measure->setString(utf8);
-    return m_measure->getContentSize().width;
+    return m_measure->getSize().width;
 }
 
 void EditBox::refresh() {
     if (!m_label) return;
-    const Size& size = getContentSize();
+    const Size& size = getSize();
     const float pad = std::max(4.0f, 0.3f * static_cast<float>(m_fontSize));
     const float midY = size.height / 2;
 
     m_markLabel->setString(m_mark);
     m_markLabel->setPosition(size.width - pad, midY);
-    const float markW = m_mark.empty() ? 0 : m_markLabel->getContentSize().width + pad / 2;
+    const float markW = m_mark.empty() ? 0 : m_markLabel->getSize().width + pad / 2;
     // The caret stands just after the last character and must fit too.
     const float room = std::max(0.0f, size.width - 2 * pad - markW - caretGap() - caretWidth());
     m_caretY0 = midY - 0.55f * static_cast<float>(m_fontSize);
@@ -224,13 +224,13 @@ void EditBox::refresh() {
     m_label->setString(shown);
     m_label->setTextColor(Color4(m_fontColor, 255));
     m_label->setPosition(pad, midY);
-    m_caretX = pad + (shown.empty() ? 0 : m_label->getContentSize().width) + caretGap();
+    m_caretX = pad + (shown.empty() ? 0 : m_label->getSize().width) + caretGap();
 
     if (!m_composition.empty() && !shown.empty()) {
         const size_t compStart = m_text.size() > cut ? m_text.size() - cut : 0;
         m_underlineX0 = pad + measure(shown.substr(0, compStart));
-        m_underlineX1 = pad + m_label->getContentSize().width;
-        m_underlineY = midY - m_label->getContentSize().height / 2;
+        m_underlineX1 = pad + m_label->getSize().width;
+        m_underlineY = midY - m_label->getSize().height / 2;
     }
 }
 
@@ -247,8 +247,8 @@ void EditBox::draw(Renderer& renderer, const Transform& nodeToWorld) {
     }
 }
 
-void EditBox::onEnter() {
-    Node::onEnter();
+void EditBox::onAttached() {
+    Node::onAttached();
     if (m_listener) return;
     // A tap on the box begins editing; the touch is the box's alone.
     m_listener = TouchListener::create();
@@ -262,14 +262,14 @@ void EditBox::onEnter() {
     Director::getInstance()->getTouchDispatcher()->addListenerForNode(m_listener, this);
 }
 
-void EditBox::onExit() {
+void EditBox::onDetached() {
     if (m_listener) {
         Director::getInstance()->getTouchDispatcher()->removeListener(m_listener);
         m_listener = nullptr;
     }
     // Text input must not go on into a box that is no longer shown.
     if (m_focused) Director::getInstance()->getTextInput()->unfocus(this);
-    Node::onExit();
+    Node::onDetached();
 }
 
 }  // namespace engine

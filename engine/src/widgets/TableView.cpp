@@ -42,7 +42,7 @@ bool TableView::init(TableViewDataSource* source, const Size& viewSize) {
     m_container = Node::create();
     addChild(m_container);
     m_viewSize = viewSize;
-    Node::setContentSize(viewSize);
+    Node::setSize(viewSize);
     return true;
 }
 
@@ -64,7 +64,7 @@ void TableView::reloadData() {
     m_rowStarts.reserve(static_cast<size_t>(n) + 1);
     for (long i = 0; i < n; ++i)
         m_rowStarts.push_back(m_rowStarts.back() + std::max(0.0f, m_source->sizeOfCell(this, i).height));
-    m_container->setContentSize(Size(m_viewSize.width, contentHeight()));
+    m_container->setSize(Size(m_viewSize.width, contentHeight()));
     applyOffset(minContentOffset());
 }
 
@@ -163,7 +163,7 @@ void TableView::stopScroll() {
 long TableView::rowAt(const Vec2& worldPoint) const {
     const long n = rowCount();
     if (n == 0) return -1;
-    const float y = convertToNodeSpace(worldPoint).y - m_offset.y;
+    const float y = toLocalPoint(worldPoint).y - m_offset.y;
     const float along = m_rowStarts.back() - y;
     if (along < 0 || along >= m_rowStarts.back()) return -1;
     return static_cast<long>(std::upper_bound(m_rowStarts.begin(), m_rowStarts.end(), along) - m_rowStarts.begin()) - 1;
@@ -184,8 +184,8 @@ void TableView::endTouch(bool allowTap, const Vec2& worldPoint) {
     m_touchedRow = -1;
 }
 
-void TableView::onEnter() {
-    Node::onEnter();
+void TableView::onAttached() {
+    Node::onAttached();
     if (m_listener) return;
     m_listener = TouchListener::create();
     // Drags and taps on the list are the list's own.
@@ -203,15 +203,15 @@ void TableView::onEnter() {
     };
     m_listener->onMoved = [this](Touch* touch, TouchEvent*) {
         if (touch->getId() != m_touchId) return;
-        const Vec2 now = convertToNodeSpace(touch->getLocation());
+        const Vec2 now = toLocalPoint(touch->getLocation());
         if (!m_dragging) {
-            const Vec2 start = convertToNodeSpace(touch->getStartLocation());
+            const Vec2 start = toLocalPoint(touch->getStartLocation());
             if (std::hypot(now.x - start.x, now.y - start.y) < kDragThreshold) return;
             m_dragging = true;
             if (TableViewCell* cell = getShownCell(m_touchedRow))
                 if (m_delegate) m_delegate->onCellReleased(this, cell);
         }
-        const Vec2 before = convertToNodeSpace(touch->getPreviousLocation());
+        const Vec2 before = toLocalPoint(touch->getPreviousLocation());
         applyOffset(Vec2(m_offset.x, m_offset.y + (now.y - before.y)));
     };
     m_listener->onEnded = [this](Touch* touch, TouchEvent*) {
@@ -223,7 +223,7 @@ void TableView::onEnter() {
     Director::getInstance()->getTouchDispatcher()->addListenerForNode(m_listener, this);
 }
 
-void TableView::onExit() {
+void TableView::onDetached() {
     if (m_listener) {
         Director::getInstance()->getTouchDispatcher()->removeListener(m_listener);
         m_listener = nullptr;
@@ -232,7 +232,7 @@ void TableView::onExit() {
     m_touchId = -1;
     m_dragging = false;
     m_touchedRow = -1;
-    Node::onExit();
+    Node::onDetached();
 }
 
 void TableView::visit(Renderer& renderer, const Transform& parentToWorld) {

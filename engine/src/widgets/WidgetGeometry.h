@@ -20,8 +20,8 @@ inline bool isReachable(const Node* node) {
 
 // Whether a world point lies in the node's content rectangle.
 inline bool containsWorldPoint(const Node* node, const Vec2& world) {
-    const Vec2 p = node->convertToNodeSpace(world);
-    const Size& s = node->getContentSize();
+    const Vec2 p = node->toLocalPoint(world);
+    const Size& s = node->getSize();
     return Rect(0, 0, s.width, s.height).contains(p);
 }
 

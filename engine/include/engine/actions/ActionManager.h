@@ -19,7 +19,7 @@ public:
     void addAction(Action* action, Node* target);
     void removeAction(Action* action);
     void removeAllActionsFromTarget(Node* target);
-    int numberOfRunningActions(const Node* target) const;
+    int getRunningActionCount(const Node* target) const;
     // For a target being destroyed: drops its actions without stopping them
     // (stop() would reach into the half-destroyed node).
     void forgetTarget(Node* target);

@@ -24,8 +24,8 @@ public:
     // Removes the overlay from its parent; safe inside its own touch handler.
     void close();
 
-    void onEnter() override;
-    void onExit() override;
+    void onAttached() override;
+    void onDetached() override;
     const char* getTypeName() const override { return "ModalOverlay"; }
 
     ModalOverlay() = default;

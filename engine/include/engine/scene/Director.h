@@ -42,7 +42,7 @@ public:
     // Runs scene at once when none is running; otherwise as replaceScene.
     void startWith(Scene* scene);
     // Takes effect at the start of the next frame; the old scene then leaves
-    // (onExit, its actions stopped) and is released after that frame.
+    // (onDetached, its actions stopped) and is released after that frame.
     void replaceScene(Scene* scene);
     Scene* getCurrentScene() const { return m_running.get(); }
 

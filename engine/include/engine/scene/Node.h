@@ -25,12 +25,12 @@ public:
 
     // --- tree
     // A child may have one parent; tag -1 means none.
-    virtual void addChild(Node* child, int localZOrder = 0, int tag = -1);
+    virtual void addChild(Node* child, int drawOrder = 0, int tag = -1);
     // cleanup stops the child's actions (and its children's) before release.
     virtual void removeChild(Node* child, bool cleanup = true);
-    void removeChildByTag(int tag, bool cleanup = true);
+    void removeTaggedChild(int tag, bool cleanup = true);
     void removeFromParent(bool cleanup = true);
-    Node* getChildByTag(int tag) const;
+    Node* findTaggedChild(int tag) const;
     Node* getParent() const { return m_parent; }
     // In drawing order once sorted (sorting happens lazily before drawing and
     // on every call here).
@@ -44,8 +44,8 @@ public:
     float getPositionY() const { return m_position.y; }
     void setAnchorPoint(const Vec2& a);
     const Vec2& getAnchorPoint() const { return m_anchor; }
-    virtual void setContentSize(const Size& s);
-    const Size& getContentSize() const { return m_contentSize; }
+    virtual void setSize(const Size& s);
+    const Size& getSize() const { return m_contentSize; }
     void setScale(float s);
     void setScale(float sx, float sy);
     void setScaleY(float s);
@@ -54,8 +54,8 @@ public:
     // Degrees, clockwise on screen.
     void setRotation(float degrees);
 
-    void setLocalZOrder(int z);
-    int getLocalZOrder() const { return m_z; }
+    void setDrawOrder(int z);
+    int getDrawOrder() const { return m_z; }
     int getTag() const { return m_tag; }
     void setName(const std::string& name) { m_name = name; }
     const std::string& getName() const { return m_name; }
@@ -82,23 +82,23 @@ public:
     const Transform& toParentTransform() const;
     Transform toWorldTransform() const;
     Transform fromWorldTransform() const;
-    Vec2 convertToNodeSpace(const Vec2& worldPoint) const;
-    Vec2 convertToWorldSpace(const Vec2& nodePoint) const;
+    Vec2 toLocalPoint(const Vec2& worldPoint) const;
+    Vec2 toWorldPoint(const Vec2& nodePoint) const;
     // The node's content rectangle (0,0)-(contentSize) in its parent's space,
     // as an axis-aligned bounding box.
     Rect getBoundingBox() const;
 
     // --- actions (run while the node is in the running scene)
-    Action* runAction(Action* action);
+    Action* startAction(Action* action);
     void stopAction(Action* action);
-    void stopAllActions();
-    int getNumberOfRunningActions() const;
+    void stopActions();
+    int getRunningActionCount() const;
 
     // --- life cycle
-    // onEnter runs when the node (or an ancestor) joins the running scene,
-    // onExit when it leaves it. Overrides must call the base.
-    virtual void onEnter();
-    virtual void onExit();
+    // onAttached runs when the node (or an ancestor) joins the running scene,
+    // onDetached when it leaves it. Overrides must call the base.
+    virtual void onAttached();
+    virtual void onDetached();
     bool isRunning() const { return m_running; }
     // Stops actions of the node and its subtree.
     void cleanup();

@@ -29,10 +29,10 @@ public:
 
     void setImage(const std::string& image);
     const std::string& getImage() const { return m_image; }
-    // With nine-slice on, setContentSize stretches the image; off, the image
+    // With nine-slice on, setSize stretches the image; off, the image
     // keeps its size. Content size starts as the image's size.
     void setNineSlice(bool on);
-    void setContentSize(const Size& s) override;
+    void setSize(const Size& s) override;
 
     void setTitleText(const std::string& text);
     std::string getTitleText() const;
@@ -53,8 +53,8 @@ public:
     // Whether a world point would hit the button now (all conditions above).
     bool hitTest(const Vec2& worldPoint) const;
 
-    void onEnter() override;
-    void onExit() override;
+    void onAttached() override;
+    void onDetached() override;
     const char* getTypeName() const override { return "Button"; }
     std::string getImageName() const override { return m_image; }
     std::string getDisplayedText() const override { return getTitleText(); }
@@ -71,7 +71,7 @@ private:
     void fire(ButtonEvent event);
     std::string m_image;
     bool m_nineSlice = false;
-    bool m_sizeSet = false;  // setContentSize was called: a stretched image keeps that size
+    bool m_sizeSet = false;  // setSize was called: a stretched image keeps that size
     bool m_enabled = true;
     bool m_touchEnabled = true;
     bool m_pressed = false;

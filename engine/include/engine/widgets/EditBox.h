@@ -56,8 +56,8 @@ public:
     static constexpr float kCaretBlink = 0.5f;
     bool isCaretShown() const { return m_focused && m_caretOn; }
 
-    void onEnter() override;
-    void onExit() override;
+    void onAttached() override;
+    void onDetached() override;
     void draw(Renderer& renderer, const Transform& nodeToWorld) override;
     const char* getTypeName() const override { return "EditBox"; }
     std::string getDisplayedText() const override { return m_text.empty() ? m_placeholder : m_text; }

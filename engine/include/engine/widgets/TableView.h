@@ -41,8 +41,8 @@ public:
     TableViewCell* getShownCell(long index) const;
     bool isDragging() const { return m_dragging; }
 
-    void onEnter() override;
-    void onExit() override;
+    void onAttached() override;
+    void onDetached() override;
     // Clips the rows to the view rectangle.
     void visit(Renderer& renderer, const Transform& parentToWorld) override;
     const char* getTypeName() const override { return "TableView"; }
