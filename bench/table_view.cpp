@@ -54,16 +54,16 @@ void scrollList(benchmark::State& state) {
     table->setPosition(0, 190);
     scene->addChild(table);
     director->startWith(scene);
-    table->reloadData();
+    table->refreshRows();
     director->runFrame(1.0f / 60);
 
-    const float lo = table->minContentOffset().y, range = table->maxContentOffset().y - lo;
+    const float lo = table->minScrollOffset().y, range = table->maxScrollOffset().y - lo;
     long frame = 0;
     for (auto _ : state) {
         for (int i = 0; i < kFrames; ++i, ++frame) {
             // Down the list at a steady pace, starting over at the end.
             const float along = range > 0 ? std::fmod(static_cast<float>(frame) * kScrollPerFrame, range) : 0;
-            table->setContentOffset(Vec2(0, lo + along));
+            table->setScrollOffset(Vec2(0, lo + along));
             director->runFrame(1.0f / 60);
         }
     }

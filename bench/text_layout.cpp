@@ -25,7 +25,7 @@ void layOut(benchmark::State& state, const std::string& a, const std::string& b)
     const engine::Ref<engine::Label> label = engine::Label::create("", kFont, 32, engine::Size(kBoxWidth, 0));
     bool flip = false;
     for (auto _ : state) {
-        label->setString((flip = !flip) ? a : b);
+        label->setText((flip = !flip) ? a : b);
         benchmark::DoNotOptimize(label->getLines().size());
     }
     state.counters["lines"] = static_cast<double>(label->getLines().size());

@@ -21,15 +21,15 @@
 
 using namespace engine;
 
-std::shared_ptr<TouchListener> makeSwallowingListener() {
+std::shared_ptr<TouchListener> makeExclusiveListener() {
     std::shared_ptr<TouchListener> listener = TouchListener::create();
-    listener->setSwallowTouches(true);
+    listener->setExclusive(true);
     listener->onBegan = [](Touch*, TouchEvent*) { return true; };
     return listener;
 }
 
-std::shared_ptr<TouchListener> addSwallowingListener(Node* owner) {
-    std::shared_ptr<TouchListener> listener = makeSwallowingListener();
+std::shared_ptr<TouchListener> addExclusiveListener(Node* owner) {
+    std::shared_ptr<TouchListener> listener = makeExclusiveListener();
     Director::getInstance()->getTouchDispatcher()->addListenerForNode(listener, owner);
     return listener;
 }
@@ -66,11 +66,11 @@ Button* makeDialogButton(const Size& size, const Vec2& position, float fontSize,
     button->setNineSlice(true);
     button->setSize(size);
     button->setPosition(position);
-    button->setTouchEnabled(true);
-    button->setTitleFont(kGameFont);
-    button->setTitleFontSize(fontSize);
-    button->setTitleColor(Color3(0, 0, 0));
-    button->setTitleText(LocalizedString(titleKey, ""));
+    button->setTakesTouches(true);
+    button->setLabelFont(kGameFont);
+    button->setLabelFontSize(fontSize);
+    button->setLabelColor(Color3(0, 0, 0));
+    button->setLabelText(LocalizedString(titleKey, ""));
     if (onEnded) {
         button->setTouchHandler([onEnded = std::move(onEnded)](Button*, ButtonEvent event) {
             if (event == ButtonEvent::Ended) onEnded();
@@ -80,7 +80,7 @@ Button* makeDialogButton(const Size& size, const Vec2& position, float fontSize,
 }
 
 void openBetweenOrnaments(Node* parent, Button* button, const char* ornamentImage) {
-    button->setTouchEnabled(false);
+    button->setTakesTouches(false);
     button->setScaleY(0);
 
     const Vec2 centre = button->getPosition();
@@ -99,7 +99,7 @@ void openBetweenOrnaments(Node* parent, Button* button, const char* ornamentImag
     parent->addChild(right, 1);
     right->startAction(Sequence::create({MoveTo::create(0.15f, Vec2(centre.x + halfWidth, centre.y)),
                                        CallFunction::create([button] {
-                                           button->setTouchEnabled(true);
+                                           button->setTakesTouches(true);
                                            button->startAction(ScaleTo::create(0.1f, 1.0f));
                                        })}));
 }

@@ -12,16 +12,16 @@ class TouchListener;
 
 // Pieces shared by the game's modal layers, dialog boxes and buttons.
 
-// A listener that claims every touch that begins and swallows it, so
+// A listener that claims every touch that begins and keeps it, so
 // nothing behind its node sees the touch.
-std::shared_ptr<engine::TouchListener> makeSwallowingListener();
+std::shared_ptr<engine::TouchListener> makeExclusiveListener();
 
-// Registers a swallowing listener at owner's scene-graph priority and hands
+// Registers an exclusive listener at owner's scene-graph priority and hands
 // it back: the owner keeps it and gives it to removeListener when it stops
 // being modal, at the latest in its destructor.
-std::shared_ptr<engine::TouchListener> addSwallowingListener(engine::Node* owner);
+std::shared_ptr<engine::TouchListener> addExclusiveListener(engine::Node* owner);
 
-// Unregisters a listener from addSwallowingListener and lets go of it; an
+// Unregisters a listener from addExclusiveListener and lets go of it; an
 // empty one is left as it is.
 void removeListener(std::shared_ptr<engine::TouchListener>& listener);
 

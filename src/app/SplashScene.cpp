@@ -51,7 +51,7 @@ engine::Scene* SplashScene::createScene() {
 SplashScene* SplashScene::create() { return engine::createAutoreleased<SplashScene>(); }
 
 bool SplashScene::init() {
-    if (!initWithColor(engine::Color4(255, 255, 255, 255))) return false;
+    if (!ColorLayer::init(engine::Color4(255, 255, 255, 255))) return false;
     const engine::Size win = engine::Director::getInstance()->getSceneSize();
 
     engine::Sprite* logo = engine::Sprite::create("splash.png");

@@ -23,12 +23,12 @@ void CounterObject::setup() {
     label = Label::create("0", kGameFont, 52 * s);
     label->setPosition(0, 0);
     label->setTextColor(Color4(0, 0, 0, 255));
-    label->setHorizontalAlignment(TextHAlignment::Right);
+    label->setAlignment(TextHAlignment::Right);
     addChild(label);
 }
 
 void CounterObject::countup() {
     ++count;
-    label->setString(std::to_string(count));
+    label->setText(std::to_string(count));
     label->startAction(Sequence::create({ScaleTo::create(0.3f, 1.5f), ScaleTo::create(0.1f, 1.0f)}));
 }

@@ -47,7 +47,7 @@ InputDialog* InputDialog::create() { return createAutoreleased<InputDialog>(); }
 InputDialog::~InputDialog() { dismiss(); }
 
 bool InputDialog::init() {
-    if (!initWithColor(Color4(0, 0, 0, 128))) return false;
+    if (!ColorLayer::init(Color4(0, 0, 0, 128))) return false;
     setVisible(false);
     const Size win = Director::getInstance()->getSceneSize();
     const float s = GameApplication::getInstance()->getScaleDisplay();
@@ -72,7 +72,7 @@ bool InputDialog::init() {
     editBox->setPosition(0, 0);
     editBox->setFont(kGameFont, static_cast<int>(28 * s));
     editBox->setPlaceholder(LocalizedString("INPUT_PLACE_HOLDER", ""));
-    editBox->setFontColor(Color3(0, 0, 0));
+    editBox->setTextColor(Color3(0, 0, 0));
     editBox->setReturnType(EditBoxReturnType::Done);
     editBox->setDelegate(this);
     panel->addChild(editBox);
@@ -103,12 +103,12 @@ bool InputDialog::init() {
 void InputDialog::show(std::string requiredKana) {
     // Shown again without a dismiss in between: keep a single listener.
     removeListener(touchListener);
-    touchListener = addSwallowingListener(this);
+    touchListener = addExclusiveListener(this);
 
     if (requiredKana.empty()) {
-        hintLabel->setString(LocalizedString("INPUT_DETAIL_NON", ""));
+        hintLabel->setText(LocalizedString("INPUT_DETAIL_NON", ""));
     } else {
-        hintLabel->setString(GameText::format(LocalizedString("INPUT_DETAIL_NEXT", ""), {requiredKana}));
+        hintLabel->setText(GameText::format(LocalizedString("INPUT_DETAIL_NEXT", ""), {requiredKana}));
         editBox->setText("");
     }
     editBox->beginEditing();
@@ -155,7 +155,7 @@ void InputDialog::didInputWord() {
 
 void InputDialog::showErrorMes(InputDialogErrorType error) {
     const char* key = errorTextKey(error);
-    errorLabel->setString(key ? LocalizedString(key, "") : "");
+    errorLabel->setText(key ? LocalizedString(key, "") : "");
     if (error == NONE) return;
     const float d = 0.025f * panel->getSize().width;
     panel->startAction(Repeat::create(Sequence::create({MoveBy::create(0.025f, Vec2(-d, 0)),

@@ -67,7 +67,7 @@ MainScene::~MainScene() {
 }
 
 bool MainScene::init() {
-    if (!initWithColor(Color4(255, 255, 255, 255))) return false;
+    if (!ColorLayer::init(Color4(255, 255, 255, 255))) return false;
     GoogleAnalytics::sendScreen(MAIN);
 
     const Size win = Director::getInstance()->getSceneSize();
@@ -96,13 +96,13 @@ bool MainScene::init() {
     tableView->setPosition(0, listBottom);
     tableView->setDelegate(this);
     addChild(tableView);
-    tableView->reloadData();
+    tableView->refreshRows();
 
     Button* giveUp = Button::create("btn_game_finish.png");
     giveUp->setNineSlice(true);
     giveUp->setAnchorPoint(Vec2(1, 0.5f));
     giveUp->setPosition(win.width, barMidY);
-    giveUp->setTouchEnabled(true);
+    giveUp->setTakesTouches(true);
     giveUp->setTouchHandler([this](Button*, ButtonEvent event) {
         if (event != ButtonEvent::Ended) return;
         showGameOver(LocalizedString("GAME_OVER_MES_SELF", ""));
@@ -123,10 +123,10 @@ bool MainScene::init() {
         removeTaggedChild(kJudgeTag, true);
         inputDialog->show(tailKana);
     });
-    addWord->setTitleText(LocalizedString("BTN_TITLE_ADD_WORD", ""));
-    addWord->setTitleFont(kGameFont);
-    addWord->setTitleFontSize(32 * s);
-    addWord->setTitleColor(Color3(0, 0, 0));
+    addWord->setLabelText(LocalizedString("BTN_TITLE_ADD_WORD", ""));
+    addWord->setLabelFont(kGameFont);
+    addWord->setLabelFontSize(32 * s);
+    addWord->setLabelColor(Color3(0, 0, 0));
     addChild(addWord);
     openBetweenOrnaments(this, addWord, "option_addword.png");
 
@@ -173,8 +173,8 @@ int MainScene::judge(bool isFound, std::string word, std::string furigana, bool 
             wordList.emplace_back(word);
             furiganaList.emplace_back(furigana);
             newRowFlags.emplace_back(true);
-            tableView->reloadData();
-            tableView->setContentOffset(Vec2(0, cellSize.height));
+            tableView->refreshRows();
+            tableView->setScrollOffset(Vec2(0, cellSize.height));
             tailKana = chain.tail;
         }
     }
@@ -258,7 +258,7 @@ TableViewCell* MainScene::makeCell(TableView*, long idx) {
         if (side.mirrored) bar->setMirroredX(true);
         group->addChild(bar, 1);
 
-        label->setHorizontalAlignment(side.align);
+        label->setAlignment(side.align);
         label->setFitWidth(barW - 2 * margin, smallestFontSize);
         label->setAnchorPoint(Vec2(side.edge, labelAnchorY));
         label->setPosition(-side.outward * margin, 0);

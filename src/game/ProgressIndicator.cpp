@@ -21,9 +21,9 @@ ProgressIndicator* ProgressIndicator::create() { return createAutoreleased<Progr
 ProgressIndicator::~ProgressIndicator() { removeListener(touchListener); }
 
 bool ProgressIndicator::init() {
-    if (!initWithColor(Color4(0, 0, 0, 128))) return false;
+    if (!ColorLayer::init(Color4(0, 0, 0, 128))) return false;
 
-    touchListener = addSwallowingListener(this);
+    touchListener = addExclusiveListener(this);
 
     const Size win = Director::getInstance()->getSceneSize();
     Node* group = Node::create();

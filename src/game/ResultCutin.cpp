@@ -66,12 +66,12 @@ void share(int score) {
 
 ResultCutin* ResultCutin::create() { return createAutoreleased<ResultCutin>(); }
 
-ResultCutin::ResultCutin() { touchListener = addSwallowingListener(this); }
+ResultCutin::ResultCutin() { touchListener = addExclusiveListener(this); }
 
 ResultCutin::~ResultCutin() { removeListener(touchListener); }
 
 bool ResultCutin::init() {
-    if (!initWithColor(Color4(0, 0, 0, 164))) return false;
+    if (!ColorLayer::init(Color4(0, 0, 0, 164))) return false;
     GoogleAnalytics::sendScreen(RESULT);
     return true;
 }
@@ -115,7 +115,7 @@ void ResultCutin::show(int score, std::string message) {
              CallFunction::create([this, countLabel, score, isNewRecord, s] {
                  Label* scoreLabel = Label::create(std::to_string(score), kGameFont, 52 * s);
                  scoreLabel->setAnchorPoint(Vec2(0, 0.5f));
-                 scoreLabel->setHorizontalAlignment(TextHAlignment::Left);
+                 scoreLabel->setAlignment(TextHAlignment::Left);
                  const Size countSize = countLabel->getSize();
                  scoreLabel->setPosition(countLabel->getPositionX() + 0.25f * countSize.width,
                                          countLabel->getPositionY());
@@ -138,7 +138,7 @@ void ResultCutin::show(int score, std::string message) {
         Button* shareButton = Button::create("btn_twitter.png");
         shareButton->setNineSlice(true);
         shareButton->setPosition(0.925f * W, countLabel->getPositionY());
-        shareButton->setTouchEnabled(true);
+        shareButton->setTakesTouches(true);
         shareButton->setTouchHandler([score](Button*, ButtonEvent event) {
             if (event == ButtonEvent::Ended) share(score);
         });
@@ -162,10 +162,10 @@ void ResultCutin::show(int score, std::string message) {
         const float endH = end->getSize().height;
         end->setSize(Size(0.75f * W, endH));
         end->setPosition(W / 2, endH / 2 + 85 * s);
-        end->setTitleFont(kGameFont);
-        end->setTitleFontSize(32 * s);
-        end->setTitleColor(Color3(0, 0, 0));
-        end->setTitleText(LocalizedString("GAME_OVER_CUTIN_END", ""));
+        end->setLabelFont(kGameFont);
+        end->setLabelFontSize(32 * s);
+        end->setLabelColor(Color3(0, 0, 0));
+        end->setLabelText(LocalizedString("GAME_OVER_CUTIN_END", ""));
         end->setTouchHandler([this, score, W, H](Button*, ButtonEvent event) {
             if (event != ButtonEvent::Ended) return;
             playEffect(score < 100 ? "se_end_0.mp3" : "se_end_1.mp3");
@@ -173,7 +173,7 @@ void ResultCutin::show(int score, std::string message) {
             ColorLayer* curtain = ColorLayer::create(Color4(0, 0, 0, 0));
             curtain->setSize(Size(W, H));
             // From here on no touch reaches anything.
-            Director::getInstance()->getTouchDispatcher()->addListenerForNode(makeSwallowingListener(),
+            Director::getInstance()->getTouchDispatcher()->addListenerForNode(makeExclusiveListener(),
                                                                                              curtain);
             addChild(curtain, 100);
             curtain->startAction(FadeTo::create(2.5f, 255));

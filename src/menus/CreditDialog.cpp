@@ -56,14 +56,14 @@ void showPressed(Node* label, bool pressed) {
 }
 
 // A link acts when the finger goes down inside the label's own box. The
-// listener does not swallow, so the dialog's own listener takes the touch
+// listener is not exclusive, so the dialog's own listener takes the touch
 // afterwards and the dialog stays open. No sound plays.
 void addLink(Label* label, const std::string& address, float scale) {
     underline(label, scale);
     std::shared_ptr<TouchListener> link = TouchListener::create();
-    link->setSwallowTouches(false);
+    link->setExclusive(false);
     link->onBegan = [address](Touch* touch, TouchEvent* event) {
-        Node* target = event ? event->getCurrentTarget() : nullptr;
+        Node* target = event ? event->getTarget() : nullptr;
         if (target && hasArea(target) && KMathUtils::isTouchEvent(touch, event)) {
             showPressed(target, true);
             Device::openURL(address);
@@ -71,7 +71,7 @@ void addLink(Label* label, const std::string& address, float scale) {
         return true;
     };
     link->onEnded = link->onCancelled = [](Touch*, TouchEvent* event) {
-        if (Node* target = event ? event->getCurrentTarget() : nullptr) showPressed(target, false);
+        if (Node* target = event ? event->getTarget() : nullptr) showPressed(target, false);
     };
     Director::getInstance()->getTouchDispatcher()->addListenerForNode(link, label);
 }

@@ -106,7 +106,7 @@ void TitleScene::updateSoundButton() {
 }
 
 bool TitleScene::init() {
-    if (!initWithColor(Color4(255, 255, 255, 255))) return false;
+    if (!ColorLayer::init(Color4(255, 255, 255, 255))) return false;
     GoogleAnalytics::sendScreen(TITLE);
 
     const Size win = Director::getInstance()->getSceneSize();
@@ -131,13 +131,13 @@ bool TitleScene::init() {
         playEffect("se_start.mp3");
         Director::getInstance()->replaceScene(MainScene::createScene());
     });
-    start->setTouchEnabled(true);
+    start->setTakesTouches(true);
     start->setEnabled(false);
     start->setVisible(false);
-    start->setTitleFont(kGameFont);
-    start->setTitleFontSize(kStartTitleSize * s);
-    start->setTitleColor(Color3(0, 0, 0));
-    start->setTitleText(LocalizedString("BTN_TITLE_START", ""));
+    start->setLabelFont(kGameFont);
+    start->setLabelFontSize(kStartTitleSize * s);
+    start->setLabelColor(Color3(0, 0, 0));
+    start->setLabelText(LocalizedString("BTN_TITLE_START", ""));
     addChild(start);
     const float startY = start->getPositionY();
 
@@ -147,7 +147,7 @@ bool TitleScene::init() {
     auto addRowButton = [this](Button* button, float x, float y) {
         button->setNineSlice(true);
         button->setPosition(x, y);
-        button->setTouchEnabled(true);
+        button->setTakesTouches(true);
         button->setEnabled(false);
         button->setScale(0);
         addChild(button);

@@ -16,6 +16,6 @@ void KSpriteUtils::replaceImage(engine::Sprite* sprite, const char* fileName) {
 void KSpriteUtils::replaceTexture(engine::Sprite* sprite, const std::shared_ptr<engine::Texture>& texture) {
     if (!sprite || !texture) return;
     sprite->setTexture(texture);
-    sprite->setTextureRect(
+    sprite->setImageRect(
         engine::Rect(0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())));
 }

@@ -35,7 +35,7 @@ TEST(DialogParts, SwallowingListenerBlocksWhatIsBehindUntilRemoved) {
     };
     dispatcher->addListenerForNode(counter, behind);
 
-    std::shared_ptr<engine::TouchListener> listener = addSwallowingListener(modal);
+    std::shared_ptr<engine::TouchListener> listener = addExclusiveListener(modal);
     ASSERT_NE(nullptr, listener);
     const std::weak_ptr<engine::TouchListener> watch = listener;
     EXPECT_TRUE(dispatcher->hasListener(listener));

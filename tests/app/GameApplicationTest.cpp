@@ -156,8 +156,8 @@ TEST_F(Launched, TitleStartButtonIsLiveAndStartsAGame) {
     EXPECT_TRUE(start->isVisible());
     EXPECT_TRUE(start->isEnabled());
     EXPECT_FLOAT_EQ(0.75f * 640, start->getSize().width);
-    EXPECT_STREQ(LocalizedString("BTN_TITLE_START", ""), start->getTitleText().c_str());
-    EXPECT_FALSE(start->getTitleText().empty()) << "the English strings file names the start button";
+    EXPECT_STREQ(LocalizedString("BTN_TITLE_START", ""), start->getLabelText().c_str());
+    EXPECT_FALSE(start->getLabelText().empty()) << "the English strings file names the start button";
     const float startH = start->getSize().height;
     EXPECT_EQ(engine::Vec2(320, 0.29f * 1136 + 0.25f * startH), start->getPosition());
 

@@ -95,13 +95,13 @@ void smallScene() {
     Sprite* dot = Sprite::create("dot");
     dot->setPosition(150, 60);
     scene->addChild(dot);
-    status->startAction(Sequence::create({Delay::create(0.4f), CallFunction::create([status] { status->setString("later"); })}));
+    status->startAction(Sequence::create({Delay::create(0.4f), CallFunction::create([status] { status->setText("later"); })}));
 
     auto l = TouchListener::create();
     l->onBegan = [](Touch*, TouchEvent*) { return true; };
     l->onEnded = [status](Touch* t, TouchEvent*) {
-        status->setString("tapped " + std::to_string(std::lround(t->getLocation().x)) + "," +
-                          std::to_string(std::lround(t->getLocation().y)));
+        status->setText("tapped " + std::to_string(std::lround(t->getPoint().x)) + "," +
+                          std::to_string(std::lround(t->getPoint().y)));
     };
     Director::getInstance()->getTouchDispatcher()->addListenerForNode(l, status);
     Director::getInstance()->startWith(scene);
@@ -167,7 +167,7 @@ TEST_F(HeadlessRunnerTest, WaitIdleRunsFramesUntilAnswersArrive) {
         engine::Node* status = engine::Director::getInstance()->getCurrentScene()->getChildren()[1].get();
         // Refused at once.
         engine::HttpClient::getInstance()->send({"http://127.0.0.1:1/", [status](const engine::HttpResponse&) {
-                                                     static_cast<engine::Label*>(status)->setString("answered");
+                                                     static_cast<engine::Label*>(status)->setText("answered");
                                                  }});
     });
     EXPECT_EQ(status, 0) << runner.error();

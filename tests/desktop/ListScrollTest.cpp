@@ -34,7 +34,7 @@ protected:
         list = TableView::create(&rows, Size(400, 600));
         list->setPosition(100, 200);
         scene->addChild(list);
-        list->reloadData();
+        list->refreshRows();
         ColorLayer* header = ColorLayer::create(Color4(0, 0, 255, 255));
         header->setSize(Size(640, 100));
         header->setPosition(0, 1000);

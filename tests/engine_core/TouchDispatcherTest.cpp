@@ -27,7 +27,7 @@ protected:
     // A listener that notes each phase it gets; `claims` decides onBegan.
     std::shared_ptr<TouchListener> listen(const std::string& name, bool swallow, bool claims = true) {
         auto l = TouchListener::create();
-        l->setSwallowTouches(swallow);
+        l->setExclusive(swallow);
         l->onBegan = [this, name, claims](Touch*, TouchEvent*) {
             asked.push_back(name);
             return claims;
@@ -128,12 +128,12 @@ TEST_F(TouchDispatcherTest, ClaimerFollowsItsTouchWithWorldLocations) {
     Vec2 start;
     Node* target = nullptr;
     l->onBegan = [&](Touch* t, TouchEvent* e) {
-        seen.push_back(t->getLocation());
-        target = e->getCurrentTarget();
+        seen.push_back(t->getPoint());
+        target = e->getTarget();
         return true;
     };
-    l->onMoved = [&](Touch* t, TouchEvent*) { seen.push_back(t->getLocation() - t->getPreviousLocation()); };
-    l->onCancelled = [&](Touch* t, TouchEvent*) { start = t->getStartLocation(); };
+    l->onMoved = [&](Touch* t, TouchEvent*) { seen.push_back(t->getPoint() - t->getPreviousPoint()); };
+    l->onCancelled = [&](Touch* t, TouchEvent*) { start = t->getStartPoint(); };
     dispatcher->addListenerForNode(l, n);
     dispatcher->touchBegan(3, Vec2(10, 20));
     dispatcher->touchMoved(3, Vec2(15, 18));

@@ -41,9 +41,9 @@ TEST(Label, SizeIsKnownAtOnce) {
     const Size one = l->getSize();
     EXPECT_GT(one.width, 0);
     EXPECT_GT(one.height, 0);
-    l->setString("solochain solochain");
-    EXPECT_GT(l->getSize().width, one.width * 1.8f) << "setString measures at once";
-    l->setString("a\nb");
+    l->setText("solochain solochain");
+    EXPECT_GT(l->getSize().width, one.width * 1.8f) << "setText measures at once";
+    l->setText("a\nb");
     EXPECT_EQ(l->getLines().size(), 2u);
     EXPECT_GT(l->getSize().height, one.height * 1.5f);
     l->setFontSize(64);
@@ -134,7 +134,7 @@ TEST(Label, DrawsOutlineUnderTextAndRedrawsWhenTextChanges) {
     EXPECT_GT(white, 50) << "the stroke shows around the glyphs";
 
     const auto before = inkColumns(f, 100, 0, 100);
-    l->setString("OK OK OK");
+    l->setText("OK OK OK");
     l->setPosition(150, 50);
     const auto after = inkColumns(draw(), 100, 0, 100);
     EXPECT_GT(after.second - after.first, 2 * (before.second - before.first)) << "the cached texture was redrawn";
@@ -204,7 +204,7 @@ TEST(Label, FitsItsTextIntoAWidthSmallerThenCut) {
         Label* l = Label::create(word, kFont, 32);
         const Size natural = l->getSize();
         l->setFitWidth(8 * em, 20);
-        EXPECT_EQ(l->getString(), word) << "the text stays whole";
+        EXPECT_EQ(l->getText(), word) << "the text stays whole";
         EXPECT_EQ(l->getDisplayedText(), word) << "and so does the scene dump";
         EXPECT_LE(l->getSize().width, 8 * em);
         ASSERT_EQ(l->getLines().size(), 1u);
@@ -240,7 +240,7 @@ TEST(Label, TextAfterANulOrABrokenByteIsDrawn) {
     for (const std::string& odd : {std::string("ab\0cd", 5), std::string("ab\xE3\x81" "cd")}) {
         SCOPED_TRACE(odd.size());
         EXPECT_GT(widthOf(odd, 32), whole);
-        l->setString(odd);
+        l->setText(odd);
         EXPECT_GT(inkColumns(draw(), 100, 0, 100).second, plainRight + widthOf("cd", 32)) << "cd drawn after it";
     }
 }

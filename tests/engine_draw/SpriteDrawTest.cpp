@@ -287,7 +287,7 @@ TEST(SpriteDraw, ChangesOfLookAskForTheNextFrame) {
     engine.frame();
     const std::pair<const char*, std::function<void()>> changes[] = {
         {"sprite texture", [&] { sprite->setTexture(green); }},
-        {"sprite rectangle", [&] { sprite->setTextureRect(engine::Rect(1, 1, 4, 4)); }},
+        {"sprite rectangle", [&] { sprite->setImageRect(engine::Rect(1, 1, 4, 4)); }},
         {"sprite frame", [&] { sprite->setFrame(std::make_shared<engine::SpriteFrame>(red, engine::Rect(0, 0, 4, 4))); }},
         {"sprite mirror", [&] { sprite->setMirroredX(true); }},
         {"slice texture", [&] { slice->setTexture(green, "green"); }},

@@ -133,7 +133,7 @@ protected:
         return hit;
     }
     static engine::Button* findButton(const std::string& title, engine::Node* root = running()) {
-        return find<engine::Button>(root, [&](engine::Button* b) { return b->getTitleText() == title; });
+        return find<engine::Button>(root, [&](engine::Button* b) { return b->getLabelText() == title; });
     }
     static engine::Button* findButtonImage(const std::string& image, engine::Node* root = running()) {
         return find<engine::Button>(root, [&](engine::Button* b) { return b->getImage() == image; });

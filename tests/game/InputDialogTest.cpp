@@ -47,7 +47,7 @@ TEST_F(InputDialogTest, EachErrorShowsItsTextAndShakesThePanel) {
         dialog->showErrorMes(static_cast<InputDialogErrorType>(c.error));
         const std::string expected = c.key ? text(c.key) : "";
         ASSERT_FALSE(c.key && expected.empty()) << c.key << " has no text";
-        EXPECT_EQ(expected, errorLabel()->getString()) << "error " << c.error;
+        EXPECT_EQ(expected, errorLabel()->getText()) << "error " << c.error;
         engine.pump(1.0 / 60);
         if (c.error == NONE)
             EXPECT_EQ(home, panel->getPositionX()) << "no shake without an error";
@@ -75,7 +75,7 @@ TEST_F(InputDialogTest, TextHintAndErrorAcrossShows) {
 
     editBox()->setText("");
     tapNode(findButton(text("BTN_TITLE_ADD")));
-    EXPECT_EQ(text("INPUT_DIALOG_ERROR_TYPE_BLANK"), errorLabel()->getString());
+    EXPECT_EQ(text("INPUT_DIALOG_ERROR_TYPE_BLANK"), errorLabel()->getText());
     engine::Director::getInstance()->getTextInput()->commitText("ねこ");
     tapNode(findButton(text("BTN_TITLE_CLOSE")));
     EXPECT_FALSE(dialog->isVisible());
@@ -83,15 +83,15 @@ TEST_F(InputDialogTest, TextHintAndErrorAcrossShows) {
     // A first word again: the text and the last error stay.
     open();
     EXPECT_EQ("ねこ", editBox()->getText());
-    EXPECT_EQ(text("INPUT_DIALOG_ERROR_TYPE_BLANK"), errorLabel()->getString());
+    EXPECT_EQ(text("INPUT_DIALOG_ERROR_TYPE_BLANK"), errorLabel()->getText());
     tapNode(findButton(text("BTN_TITLE_CLOSE")));
 
     // With a required kana the box starts empty and the hint names the kana.
     dialog->show("り");
     EXPECT_EQ("", editBox()->getText());
     EXPECT_EQ("A word that starts with “り”", find<engine::Label>(dialog, [](engine::Label* l) {
-                  return l->getString().find("“り”") != std::string::npos;
-              })->getString());
+                  return l->getText().find("“り”") != std::string::npos;
+              })->getText());
     EXPECT_TRUE(editBox()->isFocused());
 }
 

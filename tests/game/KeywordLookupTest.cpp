@@ -114,7 +114,7 @@ protected:
         auto* label = find<engine::Label>(dialog(), [](engine::Label* l) {
             return l->getTextColor() == engine::Color4(255, 0, 0, 255);
         });
-        return label ? label->getString() : "<none>";
+        return label ? label->getText() : "<none>";
     }
     KeywordServer server;
 };

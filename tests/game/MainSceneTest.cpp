@@ -24,7 +24,7 @@ protected:
     std::string resultMessage() {
         // The message is the one text of the cut-in laid out in a box.
         auto* label = find<engine::Label>(result(), [](engine::Label* l) { return l->getBoxSize().width > 0; });
-        return label ? label->getString() : "";
+        return label ? label->getText() : "";
     }
 };
 
@@ -189,10 +189,10 @@ TEST_F(MainSceneTest, AddWordButtonOpensAfterTheOrnaments) {
     engine::Button* addWord = findButton(text("BTN_TITLE_ADD_WORD"));
     ASSERT_NE(nullptr, addWord);
     engine.pump(0.1);
-    EXPECT_FALSE(addWord->isTouchEnabled());
+    EXPECT_FALSE(addWord->takesTouches());
     EXPECT_EQ(0.0f, addWord->getScaleY());
     engine.pump(0.1);
-    EXPECT_TRUE(addWord->isTouchEnabled());
+    EXPECT_TRUE(addWord->takesTouches());
     engine.pump(0.1);
     EXPECT_FLOAT_EQ(1.0f, addWord->getScaleY());
 }
@@ -221,7 +221,7 @@ TEST_F(MainSceneTest, RowsAlternateSidesAndSlideInOnlyOnce) {
     EXPECT_FLOAT_EQ(0.45f * cell.height, wordGroup(1)->getPositionY());
 
     // Built again (a reload), the row stands in place.
-    table->reloadData();
+    table->refreshRows();
     EXPECT_FLOAT_EQ(cell.width, wordGroup(1)->getPositionX());
 }
 
@@ -277,9 +277,9 @@ TEST_F(MainSceneTest, TheLongestWordStaysInsideItsBars) {
             auto* label = find<engine::Label>(group.get());
             if (!bar || !label) continue;
             ++strips;
-            EXPECT_TRUE(label->getString() == word || label->getString() == reading) << "the row holds the whole text";
-            EXPECT_EQ(label->getDisplayedText(), label->getString());
-            SCOPED_TRACE(label->getString() + " drawn as " + label->getLines().at(0));
+            EXPECT_TRUE(label->getText() == word || label->getText() == reading) << "the row holds the whole text";
+            EXPECT_EQ(label->getDisplayedText(), label->getText());
+            SCOPED_TRACE(label->getText() + " drawn as " + label->getLines().at(0));
             // Both in the group's space; a mirrored bar reaches left from its origin.
             const engine::Size barSize = bar->getSize(), text = label->getSize();
             const float barLeft = bar->isMirroredX() ? -barSize.width : 0;

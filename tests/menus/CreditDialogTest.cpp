@@ -133,7 +133,7 @@ TEST_F(CreditDialog_, CloseButtonClosesOnReleaseOnIt) {
     for (const auto& child : content->getChildren())
         if (auto* b = dynamic_cast<Button*>(child.get())) close = b;
     ASSERT_NE(nullptr, close);
-    EXPECT_EQ(LocalizedString("BTN_TITLE_CLOSE", ""), close->getTitleText());
+    EXPECT_EQ(LocalizedString("BTN_TITLE_CLOSE", ""), close->getLabelText());
 
     down(centre(close));
     step();

@@ -116,7 +116,7 @@ protected:
     }
     static engine::Label* labelShowing(const engine::Node* parent, const std::string& text) {
         for (const auto& child : parent->getChildren())
-            if (auto* label = dynamic_cast<engine::Label*>(child.get()); label && label->getString() == text) return label;
+            if (auto* label = dynamic_cast<engine::Label*>(child.get()); label && label->getText() == text) return label;
         return nullptr;
     }
 

@@ -168,7 +168,7 @@ private:
         if (!root) root = engine::Director::getInstance()->getCurrentScene();
         if (!root) return nullptr;
         if (auto* b = dynamic_cast<engine::Button*>(root))
-            if (b->getTitleText() == title) return b;
+            if (b->getLabelText() == title) return b;
         for (const auto& child : root->getChildren())
             if (engine::Button* found = findButton(title, child.get())) return found;
         return nullptr;

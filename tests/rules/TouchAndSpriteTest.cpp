@@ -18,7 +18,7 @@ bool hits(engine::Node* target, engine::Vec2 world) {
     engine::Touch touch;
     touch.setTouchInfo(0, world);
     engine::TouchEvent event;
-    event.setCurrentTarget(target);
+    event.setTarget(target);
     return KMathUtils::isTouchEvent(&touch, &event);
 }
 
@@ -62,15 +62,15 @@ TEST(ReplaceTexture, SpriteTakesTheWholeNewImage) {
     testsupport::HeadlessEngine engine;
     const std::vector<uint8_t> small(4 * 4 * 4, 255), large(30 * 10 * 4, 128);
     engine::Sprite* sprite = engine::Sprite::createFromTexture(engine::Texture::fromImage(engine::Image{4, 4, small}));
-    sprite->setTextureRect(engine::Rect(1, 1, 2, 2));
+    sprite->setImageRect(engine::Rect(1, 1, 2, 2));
     const std::shared_ptr<engine::Texture> wide = engine::Texture::fromImage(engine::Image{30, 10, large});
 
     KSpriteUtils::replaceTexture(sprite, wide);
 
     EXPECT_EQ(wide, sprite->getTexture());
     EXPECT_EQ(engine::Size(30, 10), sprite->getSize());
-    EXPECT_EQ(0, sprite->getTextureRect().origin.x);
-    EXPECT_EQ(30, sprite->getTextureRect().size.width);
+    EXPECT_EQ(0, sprite->getImageRect().origin.x);
+    EXPECT_EQ(30, sprite->getImageRect().size.width);
 
     // A missing file leaves the sprite as it was.
     KSpriteUtils::replaceImage(sprite, "no-such-image.png");

@@ -37,7 +37,7 @@ inline bool overlayShows(const std::string& text) {
 
 inline const engine::Label* findLabel(const engine::Node* node, const std::string& text) {
     if (auto* label = dynamic_cast<const engine::Label*>(node))
-        if (label->getString() == text) return label;
+        if (label->getText() == text) return label;
     for (const auto& child : node->getChildren())
         if (const engine::Label* found = findLabel(child.get(), text)) return found;
     return nullptr;
@@ -59,7 +59,7 @@ public:
         auto* layer = engine::ColorLayer::create(engine::Color4(0, 0, 0, 255));
         scene->addChild(layer);
         auto listener = engine::TouchListener::create();
-        listener->setSwallowTouches(true);
+        listener->setExclusive(true);
         listener->onBegan = [this](engine::Touch*, engine::TouchEvent*) {
             ++touches;
             return true;

@@ -73,7 +73,7 @@ TEST_F(ButtonTest, CannotBeHitWhenHiddenCollapsedOrDisabled) {
         {"ancestor at scale 0", [&] { holder->setScale(0); }, [&] { holder->setScale(1); }},
         {"vertical scale 0", [&] { button->setScaleY(0); }, [&] { button->setScaleY(1); }},
         {"disabled", [&] { button->setEnabled(false); }, [&] { button->setEnabled(true); }},
-        {"touch disabled", [&] { button->setTouchEnabled(false); }, [&] { button->setTouchEnabled(true); }},
+        {"touch disabled", [&] { button->setTakesTouches(false); }, [&] { button->setTakesTouches(true); }},
     };
     for (const auto& c : cases) {
         events.clear();

@@ -216,15 +216,15 @@ TEST_F(EditBoxTest, CaretBlinksAfterTheTextOnTheClock) {
 
 TEST_F(EditBoxTest, PlaceholderShowsGreyedOnlyWhileEmpty) {
     ASSERT_NE(nullptr, shown());
-    EXPECT_EQ("ことば", shown()->getString());
+    EXPECT_EQ("ことば", shown()->getText());
     EXPECT_EQ(Color4(160, 160, 160, 255), shown()->getTextColor());
 
     box->beginEditing();
     input()->typeCharacters("k");  // a composition alone hides it too
-    EXPECT_EQ("k", shown()->getString());
+    EXPECT_EQ("k", shown()->getText());
     EXPECT_EQ(Color4(0, 0, 0, 255), shown()->getTextColor());
     input()->pressKey(TextInput::Key::Backspace);
-    EXPECT_EQ("ことば", shown()->getString());
+    EXPECT_EQ("ことば", shown()->getText());
 }
 
 TEST_F(EditBoxTest, LongTextKeepsItsEndInViewBesideTheMark) {
@@ -234,7 +234,7 @@ TEST_F(EditBoxTest, LongTextKeepsItsEndInViewBesideTheMark) {
         input()->commitText(word);
         input()->typeCharacters(composition);
         const std::string full = box->getText() + composition;
-        const std::string shownText = shown()->getString();
+        const std::string shownText = shown()->getText();
         ASSERT_LT(shownText.size(), full.size()) << "the start is cut off";
         EXPECT_EQ(full.substr(full.size() - shownText.size()), shownText) << "the end is shown";
         ASSERT_NE(nullptr, mark());

@@ -46,7 +46,7 @@ protected:
         table->setDelegate(&rows);
         table->setPosition(0, 200);
         scene->addChild(table);
-        table->reloadData();
+        table->refreshRows();
         engine.frame();
     }
     // World y of a shown row's lower edge.
@@ -64,7 +64,7 @@ TEST_F(TableViewTest, AsksOnlyForRowsInView) {
 
     // The newest row one row above the bottom, the older ones above it.
     rows.asked.clear();
-    table->setContentOffset(Vec2(0, kCellH));
+    table->setScrollOffset(Vec2(0, kCellH));
     EXPECT_EQ((std::set<long>{16, 17, 18, 19}), asSet(rows.asked));
     EXPECT_EQ((std::set<long>{0, 1, 2, 3, 4}), asSet(rows.dropped));
     EXPECT_EQ(nullptr, table->getShownCell(0));
@@ -73,29 +73,29 @@ TEST_F(TableViewTest, AsksOnlyForRowsInView) {
 
     // A row that comes back is asked for again.
     rows.asked.clear();
-    table->setContentOffset(Vec2(0, kCellH + 50));
+    table->setScrollOffset(Vec2(0, kCellH + 50));
     EXPECT_TRUE(rows.asked.empty()) << "rows 16..19 still in view";
-    table->setContentOffset(table->minContentOffset());
+    table->setScrollOffset(table->minScrollOffset());
     EXPECT_EQ((std::set<long>{0, 1, 2, 3, 4}), asSet(rows.asked));
 }
 
 TEST_F(TableViewTest, OffsetRange) {
-    EXPECT_EQ(Vec2(0, 450 - 2000), table->minContentOffset());
-    EXPECT_EQ(Vec2(0, 0), table->maxContentOffset());
+    EXPECT_EQ(Vec2(0, 450 - 2000), table->minScrollOffset());
+    EXPECT_EQ(Vec2(0, 0), table->maxScrollOffset());
     rows.count = 2;
-    table->reloadData();
-    EXPECT_EQ(Vec2(0, 250), table->minContentOffset());
-    EXPECT_EQ(Vec2(0, 250), table->maxContentOffset());
+    table->refreshRows();
+    EXPECT_EQ(Vec2(0, 250), table->minScrollOffset());
+    EXPECT_EQ(Vec2(0, 250), table->maxScrollOffset());
     EXPECT_FLOAT_EQ(200 + 450 - kCellH, rowY(0)) << "a short list also starts at the top";
 }
 
 TEST_F(TableViewTest, DragScrollsAndBouncesBackIntoRange) {
-    const Vec2 top = table->minContentOffset();
+    const Vec2 top = table->minScrollOffset();
     down(320, 400);
     move(320, 460);
     move(320, 560);
     EXPECT_TRUE(table->isDragging());
-    EXPECT_FLOAT_EQ(top.y + 160, table->getContentOffset().y) << "the content follows the finger";
+    EXPECT_FLOAT_EQ(top.y + 160, table->getScrollOffset().y) << "the content follows the finger";
     up(320, 560);
     EXPECT_FALSE(table->isDragging());
     EXPECT_TRUE(rows.tapped.empty()) << "a drag is no tap";
@@ -105,20 +105,20 @@ TEST_F(TableViewTest, DragScrollsAndBouncesBackIntoRange) {
     move(320, 300);
     move(320, 100);
     up(320, 100);
-    EXPECT_LT(table->getContentOffset().y, top.y);
+    EXPECT_LT(table->getScrollOffset().y, top.y);
     engine.pump(0.3);
-    EXPECT_FLOAT_EQ(top.y, table->getContentOffset().y);
+    EXPECT_FLOAT_EQ(top.y, table->getScrollOffset().y);
     EXPECT_NE(nullptr, table->getShownCell(0));
 }
 
 TEST_F(TableViewTest, ScrollByStaysInRange) {
-    const float top = table->minContentOffset().y, bottom = table->maxContentOffset().y;
+    const float top = table->minScrollOffset().y, bottom = table->maxScrollOffset().y;
     EXPECT_FALSE(table->scrollBy(-50)) << "row 0 is at the top already";
     EXPECT_TRUE(table->scrollBy(250));
-    EXPECT_FLOAT_EQ(top + 250, table->getContentOffset().y);
+    EXPECT_FLOAT_EQ(top + 250, table->getScrollOffset().y);
     EXPECT_NE(nullptr, table->getShownCell(6)) << "the rows that came into view are shown";
     EXPECT_TRUE(table->scrollBy(1e9f));
-    EXPECT_FLOAT_EQ(bottom, table->getContentOffset().y);
+    EXPECT_FLOAT_EQ(bottom, table->getScrollOffset().y);
     EXPECT_FALSE(table->scrollBy(1));
     EXPECT_NE(nullptr, table->getShownCell(19));
 
@@ -127,12 +127,12 @@ TEST_F(TableViewTest, ScrollByStaysInRange) {
     move(320, 500);
     EXPECT_FALSE(table->scrollBy(-100));
     up(320, 500);
-    EXPECT_GT(table->getContentOffset().y, bottom) << "bouncing back";
+    EXPECT_GT(table->getScrollOffset().y, bottom) << "bouncing back";
     EXPECT_TRUE(table->scrollBy(-10));
-    EXPECT_FLOAT_EQ(bottom, table->getContentOffset().y);
+    EXPECT_FLOAT_EQ(bottom, table->getScrollOffset().y);
     EXPECT_TRUE(table->scrollBy(-10));
     engine.pump(0.3);
-    EXPECT_FLOAT_EQ(bottom - 10, table->getContentOffset().y) << "the bounce stopped";
+    EXPECT_FLOAT_EQ(bottom - 10, table->getScrollOffset().y) << "the bounce stopped";
 }
 
 TEST_F(TableViewTest, TapTouchesTheRowUnderTheFinger) {
@@ -143,7 +143,7 @@ TEST_F(TableViewTest, TapTouchesTheRowUnderTheFinger) {
 }
 
 TEST_F(TableViewTest, DrawsOnlyInsideTheView) {
-    table->setContentOffset(Vec2(0, -1000));  // rows reach far above and below the view
+    table->setScrollOffset(Vec2(0, -1000));  // rows reach far above and below the view
     engine.frame();
     const std::vector<uint8_t> px = engine.renderer()->readPixels().pixels;
     auto redAt = [&](int x, int worldY) {

@@ -30,7 +30,7 @@ void ModalOverlay::onAttached() {
     Node::onAttached();
     if (m_listener || m_closed) return;
     m_listener = TouchListener::create();
-    m_listener->setSwallowTouches(true);
+    m_listener->setExclusive(true);
     // The listener is unregistered when this node leaves the scene graph
     // (onDetached or close), and the dispatcher asks no removed listener again,
     // so the handlers never see a dead overlay.

@@ -175,7 +175,7 @@ void TextInput::watchTouches(bool on) {
     TouchDispatcher* dispatcher = Director::getInstance()->getTouchDispatcher();
     if (!m_touchWatch) {
         m_touchWatch = TouchListener::create();
-        m_touchWatch->setSwallowTouches(false);
+        m_touchWatch->setExclusive(false);
         m_touchWatch->onBegan = [](Touch*, TouchEvent*) {
             if (TextInput* input = Director::getInstance()->getTextInput()) input->commitPendingRomaji();
             return false;

@@ -137,13 +137,13 @@ void TouchDispatcher::touchBegan(int id, const Vec2& location) {
         const Registration* r = find(listener);
         if (!r || !listener->onBegan) continue;  // removed meanwhile
         TouchEvent event;
-        event.setCurrentTarget(r->node);
+        event.setTarget(r->node);
         auto began = listener->onBegan;  // the handler may replace itself
         if (!began(&touch, &event)) continue;
         // A listener that went away while claiming gets no more of the
-        // touch, but its swallowing still holds.
+        // touch, but still keeps it from the listeners behind.
         if (find(listener)) m_claims[id].push_back(listener);
-        if (listener->isSwallowTouches()) break;
+        if (listener->isExclusive()) break;
     }
     --m_dispatching;
     compact();
@@ -172,7 +172,7 @@ void TouchDispatcher::deliver(int id, const Vec2& location, Phase phase) {
         const Registration* r = find(listener);
         if (!r) continue;
         TouchEvent event;
-        event.setCurrentTarget(r->node);
+        event.setTarget(r->node);
         const auto& fn = phase == Phase::Moved ? listener->onMoved
                          : phase == Phase::Ended ? listener->onEnded
                                                  : listener->onCancelled;

@@ -47,11 +47,11 @@ void Sprite::setTexture(std::shared_ptr<Texture> texture) {
     m_texture = std::move(texture);
     m_frame.reset();
     m_rotated = false;
-    setTextureRect(m_texture ? Rect(0, 0, static_cast<float>(m_texture->width()), static_cast<float>(m_texture->height()))
+    setImageRect(m_texture ? Rect(0, 0, static_cast<float>(m_texture->width()), static_cast<float>(m_texture->height()))
                              : Rect());
 }
 
-void Sprite::setTextureRect(const Rect& rectInPixels) {
+void Sprite::setImageRect(const Rect& rectInPixels) {
     noteChange();
     m_rect = rectInPixels;
     const float f = render::contentScale();

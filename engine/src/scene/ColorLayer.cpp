@@ -7,7 +7,7 @@ namespace engine {
 
 ColorLayer* ColorLayer::create(const Color4& color) {
     auto* layer = new ColorLayer();
-    if (!layer->initWithColor(color)) {
+    if (!layer->init(color)) {
         delete layer;
         return nullptr;
     }
@@ -15,7 +15,7 @@ ColorLayer* ColorLayer::create(const Color4& color) {
     return layer;
 }
 
-bool ColorLayer::initWithColor(const Color4& color) {
+bool ColorLayer::init(const Color4& color) {
     setColor(Color3(color.r, color.g, color.b));
     setOpacity(color.a);
     setSize(Director::getInstance()->getSceneSize());

@@ -77,7 +77,7 @@ Label* Label::create(const std::string& text, const std::string& fontFile, float
     return l;
 }
 
-void Label::setString(const std::string& text) {
+void Label::setText(const std::string& text) {
     if (text == m_text) return;
     m_text = text;
     relayout();
@@ -101,7 +101,7 @@ void Label::setFontSize(float size) {
     relayout();
 }
 
-void Label::setHorizontalAlignment(TextHAlignment a) {
+void Label::setAlignment(TextHAlignment a) {
     m_hAlign = a;
     m_cacheDirty = true;
 }

@@ -113,26 +113,26 @@ Label* Button::ensureTitle() {
     return m_title;
 }
 
-void Button::setTitleText(const std::string& text) { ensureTitle()->setString(text); }
+void Button::setLabelText(const std::string& text) { ensureTitle()->setText(text); }
 
-std::string Button::getTitleText() const { return m_title ? m_title->getString() : std::string(); }
+std::string Button::getLabelText() const { return m_title ? m_title->getText() : std::string(); }
 
-void Button::setTitleFont(const std::string& fontFile) {
+void Button::setLabelFont(const std::string& fontFile) {
     m_titleFont = fontFile;
     if (!m_title) return;
     // A label's font is fixed at creation: make a new one with the same text.
-    const std::string text = m_title->getString();
+    const std::string text = m_title->getText();
     removeChild(m_title);
     m_title = nullptr;
-    ensureTitle()->setString(text);
+    ensureTitle()->setText(text);
 }
 
-void Button::setTitleFontSize(float size) {
+void Button::setLabelFontSize(float size) {
     m_titleSize = size;
     if (m_title) m_title->setFontSize(size);
 }
 
-void Button::setTitleColor(const Color3& color) {
+void Button::setLabelColor(const Color3& color) {
     m_titleColor = color;
     if (m_title) m_title->setTextColor(Color4(color));
 }
@@ -161,20 +161,20 @@ void Button::onAttached() {
     Node::onAttached();
     if (m_listener) return;
     m_listener = TouchListener::create();
-    m_listener->setSwallowTouches(true);
+    m_listener->setExclusive(true);
     m_listener->onBegan = [this](Touch* touch, TouchEvent*) {
-        if (!hitTest(touch->getLocation())) return false;
+        if (!hitTest(touch->getPoint())) return false;
         setPressed(true);
         fire(ButtonEvent::Began);
         return true;
     };
     m_listener->onMoved = [this](Touch* touch, TouchEvent*) {
-        setPressed(hitTest(touch->getLocation()));
+        setPressed(hitTest(touch->getPoint()));
         fire(ButtonEvent::Moved);
     };
     m_listener->onEnded = [this](Touch* touch, TouchEvent*) {
         setPressed(false);
-        fire(hitTest(touch->getLocation()) ? ButtonEvent::Ended : ButtonEvent::Cancelled);
+        fire(hitTest(touch->getPoint()) ? ButtonEvent::Ended : ButtonEvent::Cancelled);
     };
     m_listener->onCancelled = [this](Touch*, TouchEvent*) {
         setPressed(false);

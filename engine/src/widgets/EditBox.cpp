@@ -82,7 +82,7 @@ void EditBox::setFont(const std::string& fontFile, int size) {
     makeLabels();
 }
 
-void EditBox::setFontColor(const Color3& c) {
+void EditBox::setTextColor(const Color3& c) {
     m_fontColor = c;
     refresh();
 }
@@ -180,7 +180,7 @@ float EditBox::caretGap() const { return std::max(1.0f, std::round(static_cast<f
 
 float EditBox::measure(const std::string& utf8) const {
     if (utf8.empty()) return 0;
-    m_measure->setString(utf8);
+    m_measure->setText(utf8);
     return m_measure->getSize().width;
 }
 
@@ -190,7 +190,7 @@ void EditBox::refresh() {
     const float pad = std::max(4.0f, 0.3f * static_cast<float>(m_fontSize));
     const float midY = size.height / 2;
 
-    m_markLabel->setString(m_mark);
+    m_markLabel->setText(m_mark);
     m_markLabel->setPosition(size.width - pad, midY);
     const float markW = m_mark.empty() ? 0 : m_markLabel->getSize().width + pad / 2;
     // The caret stands just after the last character and must fit too.
@@ -202,7 +202,7 @@ void EditBox::refresh() {
     const std::string full = m_text + m_composition;
     m_underlineX0 = m_underlineX1 = 0;
     if (full.empty()) {
-        m_label->setString(m_placeholder);
+        m_label->setText(m_placeholder);
         m_label->setTextColor(kPlaceholderColor);
         m_label->setPosition(pad, midY);
         m_caretX = pad - caretGap();
@@ -221,7 +221,7 @@ void EditBox::refresh() {
     }
     const size_t cut = lo < starts.size() ? starts[lo] : full.size();
     const std::string shown = full.substr(cut);
-    m_label->setString(shown);
+    m_label->setText(shown);
     m_label->setTextColor(Color4(m_fontColor, 255));
     m_label->setPosition(pad, midY);
     m_caretX = pad + (shown.empty() ? 0 : m_label->getSize().width) + caretGap();
@@ -252,12 +252,12 @@ void EditBox::onAttached() {
     if (m_listener) return;
     // A tap on the box begins editing; the touch is the box's alone.
     m_listener = TouchListener::create();
-    m_listener->setSwallowTouches(true);
+    m_listener->setExclusive(true);
     m_listener->onBegan = [this](Touch* touch, TouchEvent*) {
-        return widgets::isReachable(this) && widgets::containsWorldPoint(this, touch->getLocation());
+        return widgets::isReachable(this) && widgets::containsWorldPoint(this, touch->getPoint());
     };
     m_listener->onEnded = [this](Touch* touch, TouchEvent*) {
-        if (widgets::isReachable(this) && widgets::containsWorldPoint(this, touch->getLocation())) beginEditing();
+        if (widgets::isReachable(this) && widgets::containsWorldPoint(this, touch->getPoint())) beginEditing();
     };
     Director::getInstance()->getTouchDispatcher()->addListenerForNode(m_listener, this);
 }

@@ -46,14 +46,14 @@ bool TableView::init(TableViewDataSource* source, const Size& viewSize) {
     return true;
 }
 
-Vec2 TableView::minContentOffset() const { return Vec2(0, m_viewSize.height - contentHeight()); }
+Vec2 TableView::minScrollOffset() const { return Vec2(0, m_viewSize.height - contentHeight()); }
 
-Vec2 TableView::maxContentOffset() const {
+Vec2 TableView::maxScrollOffset() const {
     const float contentH = contentHeight();
     return Vec2(0, contentH > m_viewSize.height ? 0 : m_viewSize.height - contentH);
 }
 
-void TableView::reloadData() {
+void TableView::refreshRows() {
     stopScroll();
     std::vector<TableViewCell*> shown;
     for (auto& entry : m_shown) shown.push_back(entry.second);
@@ -65,7 +65,7 @@ void TableView::reloadData() {
     for (long i = 0; i < n; ++i)
         m_rowStarts.push_back(m_rowStarts.back() + std::max(0.0f, m_source->sizeOfCell(this, i).height));
     m_container->setSize(Size(m_viewSize.width, contentHeight()));
-    applyOffset(minContentOffset());
+    applyOffset(minScrollOffset());
 }
 
 void TableView::rowsBetween(float lo, float hi, long& first, long& last) const {
@@ -112,7 +112,7 @@ TableViewCell* TableView::getShownCell(long index) const {
     return it == m_shown.end() ? nullptr : it->second;
 }
 
-void TableView::setContentOffset(const Vec2& offset) {
+void TableView::setScrollOffset(const Vec2& offset) {
     stopScroll();
     applyOffset(offset);
 }
@@ -120,7 +120,7 @@ void TableView::setContentOffset(const Vec2& offset) {
 bool TableView::scrollBy(float dy) {
     if (m_dragging) return false;
     stopScroll();
-    const float lo = minContentOffset().y, hi = maxContentOffset().y;
+    const float lo = minScrollOffset().y, hi = maxScrollOffset().y;
     // From wherever a bounce left it, which may be out of range.
     const float y = std::min(std::max(m_offset.y + dy, lo), hi);
     if (y == m_offset.y) return false;
@@ -175,7 +175,7 @@ void TableView::endTouch(bool allowTap, const Vec2& worldPoint) {
     if (cell && m_delegate && !m_dragging) m_delegate->onCellReleased(this, cell);
     if (m_dragging) {
         m_dragging = false;
-        const Vec2 lo = minContentOffset(), hi = maxContentOffset();
+        const Vec2 lo = minScrollOffset(), hi = maxScrollOffset();
         const Vec2 inRange(std::min(std::max(m_offset.x, lo.x), hi.x), std::min(std::max(m_offset.y, lo.y), hi.y));
         if (inRange != m_offset) scrollTo(inRange);
     } else if (allowTap && cell && m_delegate && rowAt(worldPoint) == m_touchedRow) {
@@ -189,36 +189,36 @@ void TableView::onAttached() {
     if (m_listener) return;
     m_listener = TouchListener::create();
     // Drags and taps on the list are the list's own.
-    m_listener->setSwallowTouches(true);
+    m_listener->setExclusive(true);
     m_listener->onBegan = [this](Touch* touch, TouchEvent*) {
         if (m_touchId != -1) return false;  // one finger at a time
-        if (!widgets::isReachable(this) || !widgets::containsWorldPoint(this, touch->getLocation())) return false;
+        if (!widgets::isReachable(this) || !widgets::containsWorldPoint(this, touch->getPoint())) return false;
         stopScroll();
         m_touchId = touch->getId();
         m_dragging = false;
-        m_touchedRow = rowAt(touch->getLocation());
+        m_touchedRow = rowAt(touch->getPoint());
         if (TableViewCell* cell = getShownCell(m_touchedRow))
             if (m_delegate) m_delegate->onCellPressed(this, cell);
         return true;
     };
     m_listener->onMoved = [this](Touch* touch, TouchEvent*) {
         if (touch->getId() != m_touchId) return;
-        const Vec2 now = toLocalPoint(touch->getLocation());
+        const Vec2 now = toLocalPoint(touch->getPoint());
         if (!m_dragging) {
-            const Vec2 start = toLocalPoint(touch->getStartLocation());
+            const Vec2 start = toLocalPoint(touch->getStartPoint());
             if (std::hypot(now.x - start.x, now.y - start.y) < kDragThreshold) return;
             m_dragging = true;
             if (TableViewCell* cell = getShownCell(m_touchedRow))
                 if (m_delegate) m_delegate->onCellReleased(this, cell);
         }
-        const Vec2 before = toLocalPoint(touch->getPreviousLocation());
+        const Vec2 before = toLocalPoint(touch->getPreviousPoint());
         applyOffset(Vec2(m_offset.x, m_offset.y + (now.y - before.y)));
     };
     m_listener->onEnded = [this](Touch* touch, TouchEvent*) {
-        if (touch->getId() == m_touchId) endTouch(true, touch->getLocation());
+        if (touch->getId() == m_touchId) endTouch(true, touch->getPoint());
     };
     m_listener->onCancelled = [this](Touch* touch, TouchEvent*) {
-        if (touch->getId() == m_touchId) endTouch(false, touch->getLocation());
+        if (touch->getId() == m_touchId) endTouch(false, touch->getPoint());
     };
     Director::getInstance()->getTouchDispatcher()->addListenerForNode(m_listener, this);
 }

@@ -3,13 +3,13 @@
 
 namespace engine {
 
-// One finger (or the mouse). Locations are in world (scene) coordinates, y up.
+// One finger (or the mouse). Points are in world (scene) coordinates, y up.
 class Touch {
 public:
     int getId() const { return m_id; }
-    Vec2 getLocation() const { return m_location; }
-    Vec2 getPreviousLocation() const { return m_previous; }
-    Vec2 getStartLocation() const { return m_start; }
+    Vec2 getPoint() const { return m_location; }
+    Vec2 getPreviousPoint() const { return m_previous; }
+    Vec2 getStartPoint() const { return m_start; }
     void setTouchInfo(int id, const Vec2& location);  // start and previous follow
 
 private:

@@ -8,8 +8,8 @@ class Node;
 class TouchEvent {
 public:
     // The node the listener was registered for (null for fixed priority).
-    Node* getCurrentTarget() const { return m_target; }
-    void setCurrentTarget(Node* n) { m_target = n; }
+    Node* getTarget() const { return m_target; }
+    void setTarget(Node* n) { m_target = n; }
 
 private:
     Node* m_target = nullptr;

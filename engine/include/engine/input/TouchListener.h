@@ -8,7 +8,7 @@ class Touch;
 class TouchEvent;
 
 // One-by-one touch listener. onBegan returning true claims the touch: the
-// listener then gets its moves and its end or cancel. A swallowing listener
+// listener then gets its moves and its end or cancel. An exclusive listener
 // that claims a touch stops it from reaching listeners behind it. Shared by
 // its owner and the dispatcher while registered; a handler that holds its
 // own listener holds it by a plain pointer, or it would never go.
@@ -21,13 +21,13 @@ public:
     std::function<void(Touch*, TouchEvent*)> onEnded;
     std::function<void(Touch*, TouchEvent*)> onCancelled;
 
-    void setSwallowTouches(bool s) { m_swallow = s; }
-    bool isSwallowTouches() const { return m_swallow; }
+    void setExclusive(bool s) { m_exclusive = s; }
+    bool isExclusive() const { return m_exclusive; }
     void setEnabled(bool e) { m_enabled = e; }
     bool isEnabled() const { return m_enabled; }
 
 private:
-    bool m_swallow = false;
+    bool m_exclusive = false;
     bool m_enabled = true;
 };
 

@@ -27,8 +27,8 @@ public:
     void setTexture(std::shared_ptr<Texture> texture);
     const std::shared_ptr<Texture>& getTexture() const { return m_texture; }
     // In texture pixels, origin top-left; sets the content size.
-    void setTextureRect(const Rect& rectInPixels);
-    const Rect& getTextureRect() const { return m_rect; }
+    void setImageRect(const Rect& rectInPixels);
+    const Rect& getImageRect() const { return m_rect; }
     // A frame and its texture; null empties the sprite.
     void setFrame(std::shared_ptr<SpriteFrame> frame);
     const std::shared_ptr<SpriteFrame>& getFrame() const { return m_frame; }

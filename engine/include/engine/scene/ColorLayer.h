@@ -11,7 +11,7 @@ class ColorLayer : public Node {
 public:
     static ColorLayer* create(const Color4& color);
     // Sets colour and opacity from color and the size to the window's.
-    virtual bool initWithColor(const Color4& color);
+    bool init(const Color4& color);
     void draw(Renderer& renderer, const Transform& nodeToWorld) override;
     const char* getTypeName() const override { return "ColorLayer"; }
 };

@@ -27,16 +27,16 @@ public:
     static void prepareFont(const std::string& fontFile, float fontSize, const std::string& sampleText = {});
     ~Label() override;
 
-    void setString(const std::string& text);
+    void setText(const std::string& text);
     // The whole text, also when it is drawn shrunk or cut to fit a width.
-    const std::string& getString() const { return m_text; }
+    const std::string& getText() const { return m_text; }
     void setTextColor(const Color4& c);
     const Color4& getTextColor() const { return m_textColor; }
     // Outline of `size` pixels around each glyph, drawn under the text.
     void setOutline(const Color4& color, int size);
     void setFontSize(float size);
     Size getBoxSize() const { return m_box; }
-    void setHorizontalAlignment(TextHAlignment a);
+    void setAlignment(TextHAlignment a);
     // For text without a box: a line wider than width is drawn smaller, down
     // to smallestFontSize, and what is still too wide is cut with an ellipsis.
     // Width 0 lets the text take its own width again.

@@ -16,7 +16,7 @@ enum class ButtonEvent { Began, Moved, Ended, Cancelled };
 
 // A pressable image with an optional title, anchor (0.5, 0.5).
 // It is hit only when it, its ancestors and the scene are visible, its
-// accumulated scale is not 0, it is enabled and touch-enabled, and the touch
+// accumulated scale is not 0, it is enabled and takes touches, and the touch
 // lies inside its content rectangle. Ended fires when the touch is released
 // on the button, Cancelled when released elsewhere. While pressed it is drawn
 // darker.
@@ -34,18 +34,18 @@ public:
     void setNineSlice(bool on);
     void setSize(const Size& s) override;
 
-    void setTitleText(const std::string& text);
-    std::string getTitleText() const;
-    void setTitleFont(const std::string& fontFile);
-    void setTitleFontSize(float size);
-    void setTitleColor(const Color3& color);
+    void setLabelText(const std::string& text);
+    std::string getLabelText() const;
+    void setLabelFont(const std::string& fontFile);
+    void setLabelFontSize(float size);
+    void setLabelColor(const Color3& color);
 
     // Tints the image.
     void setColor(const Color3& c) override;
     void setEnabled(bool enabled) { m_enabled = enabled; }
     bool isEnabled() const { return m_enabled; }
-    void setTouchEnabled(bool enabled) { m_touchEnabled = enabled; }
-    bool isTouchEnabled() const { return m_touchEnabled; }
+    void setTakesTouches(bool enabled) { m_touchEnabled = enabled; }
+    bool takesTouches() const { return m_touchEnabled; }
     bool isPressed() const { return m_pressed; }
     // Replaces the handler of this button's touch events.
     void setTouchHandler(TouchHandler handler) { m_handler = std::move(handler); }
@@ -57,7 +57,7 @@ public:
     void onDetached() override;
     const char* getTypeName() const override { return "Button"; }
     std::string getImageName() const override { return m_image; }
-    std::string getDisplayedText() const override { return getTitleText(); }
+    std::string getDisplayedText() const override { return getLabelText(); }
     bool showsText() const override { return true; }
 
     Button();

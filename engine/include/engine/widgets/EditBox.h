@@ -32,7 +32,7 @@ public:
     ~EditBox() override;
 
     void setFont(const std::string& fontFile, int size);
-    void setFontColor(const Color3& c);
+    void setTextColor(const Color3& c);
     void setPlaceholder(const std::string& text);
     // The kind of return key an on-screen keyboard shows.
     void setReturnType(EditBoxReturnType t) { m_returnType = t; }

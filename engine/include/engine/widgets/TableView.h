@@ -15,7 +15,7 @@ class TouchListener;
 // A vertical list of rows, anchor (0, 0), drawing clipped to its view size.
 // Row 0 is at the top of the content. The content offset is the content's
 // position inside the view (y up): offset (0, viewH - contentH) shows row 0
-// at the top of the view. setContentOffset does not clamp; a drag scrolls
+// at the top of the view. setScrollOffset does not clamp; a drag scrolls
 // and, when released out of range, the content bounces back into range.
 // Only rows inside the view are asked for; a row that leaves the view is
 // dropped and asked for again when it comes back.
@@ -26,12 +26,12 @@ public:
 
     void setDelegate(TableViewDelegate* d) { m_delegate = d; }  // not owned
     // Asks the source again for the rows and shows row 0 at the top.
-    void reloadData();
-    void setContentOffset(const Vec2& offset);
-    const Vec2& getContentOffset() const { return m_offset; }
+    void refreshRows();
+    void setScrollOffset(const Vec2& offset);
+    const Vec2& getScrollOffset() const { return m_offset; }
     // The range a drag may end in without bouncing back.
-    Vec2 minContentOffset() const;
-    Vec2 maxContentOffset() const;
+    Vec2 minScrollOffset() const;
+    Vec2 maxScrollOffset() const;
     // Moves the content by dy (y up: a positive dy brings later rows into
     // view), kept within the range above; stops a bounce back. The mouse
     // wheel and the page keys scroll this way. False when it could not move
@@ -73,7 +73,7 @@ private:
     std::shared_ptr<TouchListener> m_listener;
     bool m_dragging = false;
     // Distance of each row's top edge from the top of the content, plus the
-    // total at the end; empty before reloadData.
+    // total at the end; empty before refreshRows.
     std::vector<float> m_rowStarts;
     // The bounce back into range.
     bool m_scrolling = false;
