@@ -37,9 +37,9 @@ public:
         std::filesystem::create_directories(m_data);
         auto* files = Files::getInstance();
         files->setResourceRoot(std::string(SOLOCHAIN_BINARY_DIR) + "/assets");
-        files->setSearchPaths({});
+        files->setSearchFolders({});
         for (const char* folder : {"Font", "Title", "Main", "Result", "System", "DB", "SE", "Text/en.lproj"})
-            files->addSearchPath(folder);
+            files->addSearchFolder(folder);
         files->setWritableFolder(m_data.string());
         Director* director = Director::getInstance();
         m_screen.context().adoptApplication(std::make_unique<GameApplication>());

@@ -30,7 +30,7 @@ fs::path prepareFolders() {
         fs::create_directories(d);
         auto* files = engine::Files::getInstance();
         files->setResourceRoot(std::string(SOLOCHAIN_BINARY_DIR) + "/assets");
-        files->setSearchPaths({"DB"});
+        files->setSearchFolders({"DB"});
         files->setWritableFolder(d.string());
         return d;
     }();

@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::engineContext();
     engine::Files* files = engine::Files::getInstance();
     files->setResourceRoot(fuzz::scratchDirectory());
-    files->setSearchPaths({});
+    files->setSearchFolders({});
     g_codec = engine::makeSdlImageCodec();
     // SDL keeps its error message in a buffer it makes per thread the first
     // time: made here, it is not taken for a leak of the first broken input.

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::engineContext();
     engine::Files* files = engine::Files::getInstance();
     files->setResourceRoot(fuzz::scratchDirectory());
-    files->setSearchPaths({});
+    files->setSearchFolders({});
     g_texture = engine::Texture::fromImage(engine::Image{4, 4, std::vector<uint8_t>(4 * 4 * 4)});
     engine::TextureCache::getInstance()->insert(kTexture, g_texture);
     return 0;

@@ -89,9 +89,9 @@ int main(int argc, char** argv) {
 
     // The scene as the desktop's benchmark sets it up.
     auto* files = engine::Files::getInstance();
-    files->setSearchPaths({});
+    files->setSearchFolders({});
     for (const char* folder : {"Font", "Title", "Main", "Result", "System", "DB", "SE", "Text/en.lproj"})
-        files->addSearchPath(folder);
+        files->addSearchFolder(folder);
     context.adoptApplication(std::make_unique<GameApplication>());
     engine::SpriteFrameCache::getInstance()->loadSheet("texture_system.plist", "texture_system.png");
     engine::Settings::getInstance()->setBool("USER_DEFAULT_IS_FIRST_GAME", true);

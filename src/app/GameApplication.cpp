@@ -84,9 +84,9 @@ bool GameApplication::launch() {
     changeMusicStatus();
 
     auto* files = engine::Files::getInstance();
-    for (const char* folder : {"Font", "Title", "Main", "Result", "System", "DB", "SE"}) files->addSearchPath(folder);
+    for (const char* folder : {"Font", "Title", "Main", "Result", "System", "DB", "SE"}) files->addSearchFolder(folder);
     // Last, so the strings file is found in the chosen language's folder.
-    files->addSearchPath(isJapanese ? "Text/ja.lproj" : "Text/en.lproj");
+    files->addSearchFolder(isJapanese ? "Text/ja.lproj" : "Text/en.lproj");
 
     // The title's fonts and images get ready in the background while the
     // splash shows; the sheet is not drawn before the game.

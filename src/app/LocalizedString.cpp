@@ -31,7 +31,7 @@ void loadIfEmpty(TextCache& cache) {
     auto* files = engine::Files::getInstance();
     const std::string path = files->findFile("Localizable.strings");
     if (path.empty()) return;
-    const std::string contents = files->getDataFromFile(path);
+    const std::string contents = files->readBytes(path);
     if (contents.empty()) return;
     for (const std::string& entry : split(contents, ";")) {
         std::list<std::string> parts = split(entry, "=");

@@ -36,7 +36,7 @@ void finishLoading() {
 // engine context waits for it before it goes.
 void preloadEffects() {
     auto* audio = engine::Audio::getInstance();
-    for (const char* file : kPreloadedEffects) audio->preloadEffect(file);
+    for (const char* file : kPreloadedEffects) audio->loadEffect(file);
     engine::Director::getInstance()->getScheduler()->queueOnMainThread(finishLoading);
 }
 

@@ -184,8 +184,8 @@ void InputDialog::requestHatena(std::string word) {
     request.onResponse = [self, word](const HttpResponse& response) { self->onHatenaResponse(response, word); };
 
     HttpClient* client = HttpClient::getInstance();
-    client->setTimeoutForConnect(60);
-    client->enableCookies();
+    client->setConnectTimeout(60);
+    client->keepCookies();
     client->send(std::move(request));
 }
 

@@ -88,7 +88,7 @@ TEST_F(Launched, SearchPathsAndLanguage) {
         EXPECT_EQ(c.japanese, app.getIsJapanese());
         const std::vector<std::string> expected = {"Font", "Title", "Main", "Result", "System",
                                                    "DB",   "SE",    c.textFolder};
-        EXPECT_EQ(expected, engine::Files::getInstance()->getSearchPaths());
+        EXPECT_EQ(expected, engine::Files::getInstance()->getSearchFolders());
         ASSERT_TRUE(pumpUntilTitle(engine));
     }
 }

@@ -20,7 +20,7 @@ protected:
         m_root = engine.dataDir() / "res";
         fs::create_directories(m_root / "Text/en.lproj");
         engine::Files::getInstance()->setResourceRoot(m_root.string());
-        engine::Files::getInstance()->setSearchPaths({"Text/en.lproj"});
+        engine::Files::getInstance()->setSearchFolders({"Text/en.lproj"});
     }
     void writeStrings(const std::string& contents) {
         std::ofstream(m_root / "Text/en.lproj/Localizable.strings", std::ios::binary) << contents;

@@ -196,7 +196,7 @@ TEST(SpriteSheet, ListsTheElevenFramesInsideItsTexture) {
 // takes every frame the game asks for at its drawn size.
 TEST(SpriteSheet, LoadsIntoTheEngineFrameCache) {
     testsupport::HeadlessEngine engine;
-    engine::Files::getInstance()->setSearchPaths({"System"});
+    engine::Files::getInstance()->setSearchFolders({"System"});
     auto* cache = engine::SpriteFrameCache::getInstance();
     ASSERT_TRUE(cache->loadSheet("texture_system.plist", "texture_system.png"));
     const std::vector<std::pair<std::string, int>> frames = {

@@ -93,7 +93,7 @@ protected:
         m_engine.reset();
         m_engine = std::make_unique<testsupport::HeadlessEngine>();
         engine::Files::getInstance()->setResourceRoot(m_root.string());
-        engine::Files::getInstance()->setSearchPaths({"DB"});
+        engine::Files::getInstance()->setSearchFolders({"DB"});
         engine::Files::getInstance()->setWritableFolder((m_keep / "data").string());
     }
 

@@ -46,13 +46,13 @@ TEST(FilesTest, SearchPathsComeBeforeTheRootAndAbsoluteNamesStandAlone) {
 
     Files* files = Files::getInstance();
     files->setResourceRoot(root.string());
-    files->setSearchPaths({"Font", "Main"});
-    files->addSearchPath("Text/en.lproj");
-    EXPECT_EQ(files->getDataFromFile("a.png"), "main");
-    EXPECT_EQ(files->getDataFromFile("b.png"), "root only");
-    EXPECT_EQ(files->getDataFromFile("Localizable.strings"), "en");
+    files->setSearchFolders({"Font", "Main"});
+    files->addSearchFolder("Text/en.lproj");
+    EXPECT_EQ(files->readBytes("a.png"), "main");
+    EXPECT_EQ(files->readBytes("b.png"), "root only");
+    EXPECT_EQ(files->readBytes("Localizable.strings"), "en");
     EXPECT_EQ(files->findFile("missing.png"), "");
-    EXPECT_EQ(files->getDataFromFile("missing.png"), "");
+    EXPECT_EQ(files->readBytes("missing.png"), "");
     const std::string absolute = (root / "b.png").string();
     EXPECT_EQ(files->findFile(absolute), absolute);
     EXPECT_EQ(files->findFile((root / "none.png").string()), "");
@@ -63,7 +63,7 @@ TEST(FilesTest, SearchPathsComeBeforeTheRootAndAbsoluteNamesStandAlone) {
     fs::current_path(engine.dataDir());
     files->setResourceRoot("res");
     fs::current_path(cwd);
-    EXPECT_EQ(files->getDataFromFile(files->findFile("Localizable.strings")), "en");
+    EXPECT_EQ(files->readBytes(files->findFile("Localizable.strings")), "en");
 }
 
 TEST(FilesTest, WritableFolderFollowsDataDirThenXdgThenHome) {

@@ -71,7 +71,7 @@ TEST(Texture, FilesDecodeInTheBackgroundToThePixelsTheCodecGives) {
     writeFile(engine.dataDir() / "picture.png", png);
     // The header is fine, the compressed pixels are cut off.
     writeFile(engine.dataDir() / "broken.png", png.substr(0, png.size() / 2));
-    engine::Files::getInstance()->addSearchPath(engine.dataDir().string());
+    engine::Files::getInstance()->addSearchFolder(engine.dataDir().string());
     auto* cache = engine::TextureCache::getInstance();
 
     auto texture = cache->load("picture.png");

@@ -77,7 +77,7 @@ protected:
         engine.context().adoptApplication(std::make_unique<GameApplication>());
         auto* files = engine::Files::getInstance();
         for (const char* folder : {"Font", "Title", "Main", "Result", "System", "DB", "SE", "Text/en.lproj"})
-            files->addSearchPath(folder);
+            files->addSearchFolder(folder);
         engine::SpriteFrameCache::getInstance()->loadSheet("texture_system.plist",
                                                                          "texture_system.png");
         writeDictionary(files->getWritableFolder() + "dictionary_master.db");

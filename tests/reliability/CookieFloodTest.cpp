@@ -55,7 +55,7 @@ TEST(CookieFlood, TheJarStaysWithinItsCaps) {
     size_t largest = 0;
     {
         testsupport::HeadlessEngine engine;
-        engine::HttpClient::getInstance()->enableCookies(jar.string());
+        engine::HttpClient::getInstance()->keepCookies(jar.string());
         for (int i = 0; i < answers; ++i) {
             ASSERT_TRUE(lookUp(engine, server.endpoint() + "keyword?word=w" + std::to_string(i))) << "answer " << i;
             largest = std::max<size_t>(largest, fs::file_size(jar));
@@ -74,7 +74,7 @@ TEST(CookieFlood, TheJarStaysWithinItsCaps) {
     ASSERT_EQ(static_cast<size_t>(answers), sent.size());
     EXPECT_NE(std::string::npos, sent[1].find("Cookie: a0c")) << "the first answer's cookies go with the second";
     testsupport::HeadlessEngine next;
-    engine::HttpClient::getInstance()->enableCookies(jar.string());
+    engine::HttpClient::getInstance()->keepCookies(jar.string());
     ASSERT_TRUE(lookUp(next, server.endpoint() + "keyword?word=again"));
     const std::string again = server.requests().back();
     EXPECT_NE(std::string::npos, again.find("a" + std::to_string(answers - 1) + "c")) << again.substr(0, 200);

@@ -146,8 +146,8 @@ TEST(Faults, StalledAnswerFailsAfterTheReadTimeout) {
     testsupport::HeadlessEngine engine;
     FakeKeywordServer server([](const std::string&) { return FakeKeywordServer::stall(); });
     engine::HttpClient* client = engine::HttpClient::getInstance();
-    client->setTimeoutForConnect(60);
-    client->setTimeoutForRead(1);
+    client->setConnectTimeout(60);
+    client->setReadTimeout(1);
 
     int answers = 0;
     bool succeeded = true;

@@ -96,7 +96,7 @@ public:
         m_engine.context().adoptApplication(std::make_unique<GameApplication>());
         auto* files = engine::Files::getInstance();
         for (const char* folder : {"Font", "Title", "Main", "Result", "System", "DB", "SE", "Text/en.lproj"})
-            files->addSearchPath(folder);
+            files->addSearchFolder(folder);
         engine::SpriteFrameCache::getInstance()->loadSheet("texture_system.plist", "texture_system.png");
         engine::Settings::getInstance()->setBool("USER_DEFAULT_IS_FIRST_GAME", true);
         auto* director = engine::Director::getInstance();

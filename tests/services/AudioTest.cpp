@@ -43,13 +43,13 @@ protected:
     void SetUp() override {
         for (const char* name : {"se_one.wav", "se_two.wav", "se_three.wav"})
             writeWav((m_engine.dataDir() / name).string());
-        engine::Files::getInstance()->addSearchPath(m_engine.dataDir().string());
+        engine::Files::getInstance()->addSearchFolder(m_engine.dataDir().string());
     }
 
     // Preloads on a worker as the splash does, then queues a completion.
     void preloadOnWorker(Audio* audio, const std::vector<std::string>& files, bool& completed) {
         std::thread worker([audio, &files, &completed] {
-            for (const auto& f : files) audio->preloadEffect(f);
+            for (const auto& f : files) audio->loadEffect(f);
             engine::Director::getInstance()->getScheduler()->queueOnMainThread([&completed] { completed = true; });
         });
         worker.join();
@@ -118,7 +118,7 @@ TEST_F(AudioTest, PreloadFromAWorkerThreadLandsBeforeItsCompletion) {
         EXPECT_TRUE(audio->isEffectLoaded("se_two.wav"));
         EXPECT_FALSE(audio->isEffectLoaded("se_missing.mp3"));
         EXPECT_GT(audio->playEffect("se_two.wav", false, 1.0f, -0.5f, 0.5f), 0u);
-        audio->stopAllEffects();
+        audio->stopEffects();
     }
 }
 

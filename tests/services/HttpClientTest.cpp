@@ -189,8 +189,8 @@ TEST_F(HttpClientTest, AHeldAnswerLandsInTheFrameAfterItsRequest) {
 
 TEST_F(HttpClientTest, FailuresAreDeliveredOnceOnTheMainThread) {
     HttpClient* client = HttpClient::getInstance();
-    client->setTimeoutForConnect(5);
-    client->setTimeoutForRead(1);
+    client->setConnectTimeout(5);
+    client->setReadTimeout(1);
     client->setMaxBodySize(64 * 1024);
     struct Case {
         std::string address;
@@ -243,8 +243,8 @@ TEST_F(HttpClientTest, EscapedWordReachesTheServerIntact) {
 
 TEST_F(HttpClientTest, CookiesComeBackAndOutliveTheClient) {
     auto first = std::make_unique<HttpClient>(engine::sdl::makeHttpTransport());
-    first->enableCookies();
-    std::string jar = first->getCookieFilename();
+    first->keepCookies();
+    std::string jar = first->getCookieFile();
     EXPECT_EQ(jar, (m_engine->dataDir() / "cookies.txt").string());
 
     EXPECT_TRUE(fetch(url("/set-cookie"), first.get()).succeed);
@@ -257,7 +257,7 @@ TEST_F(HttpClientTest, CookiesComeBackAndOutliveTheClient) {
     contents << in.rdbuf();
     EXPECT_NE(contents.str().find("abc123"), std::string::npos);
     HttpClient next(engine::sdl::makeHttpTransport());
-    next.enableCookies();
+    next.keepCookies();
     EXPECT_EQ(fetch(url("/cookie"), &next).body, "session=abc123");
 }
 

@@ -81,7 +81,7 @@ std::unique_ptr<engine::FontFace> WebFontRasterizer::openFace(const std::string&
     if (it == m_metrics.end()) {
         // Read whole: a character at a time, the 1.5 MB font took longer than the title's first frame.
         FontMetrics metrics;
-        if (!metrics.read(engine::Files::getInstance()->getDataFromFile(fullPath))) return nullptr;
+        if (!metrics.read(engine::Files::getInstance()->readBytes(fullPath))) return nullptr;
         it = m_metrics.emplace(fullPath, metrics).first;
     }
     return std::make_unique<WebFontFace>(fullPath, pixelSize, outline < 0 ? 0 : outline, it->second);

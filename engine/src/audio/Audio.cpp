@@ -16,7 +16,7 @@ namespace engine {
 
 namespace {
 
-std::string readEffect(const std::string& file) { return Files::getInstance()->getDataFromFile(file); }
+std::string readEffect(const std::string& file) { return Files::getInstance()->readBytes(file); }
 
 }  // namespace
 
@@ -34,7 +34,7 @@ void Audio::load(const std::string& file, const std::string& bytes) {
     if (!bytes.empty() && !m_device->isLoaded(file)) m_device->load(file, bytes);
 }
 
-void Audio::preloadEffect(const std::string& file) {
+void Audio::loadEffect(const std::string& file) {
     // A worker run in place on the main thread (no threads in the browser)
     // hands over like one on a thread of its own, so the frame is the same.
     if (std::this_thread::get_id() == m_mainThread && !BackgroundWorkers::onWorker()) {
@@ -56,7 +56,7 @@ unsigned Audio::playEffect(const std::string& file, bool loop, float pitch, floa
     return m_device->play(file, loop, pitch, pan, gain) ? ++m_nextId : 0;
 }
 
-void Audio::stopAllEffects() { m_device->stopAll(); }
+void Audio::stopEffects() { m_device->stopAll(); }
 
 void Audio::setEffectsVolume(float volume) {
     m_volume = std::clamp(volume, 0.0f, 1.0f);

@@ -38,24 +38,24 @@ bool isRegularFile(const std::string& path) {
 Files* Files::getInstance() { return &EngineContext::current().files(); }
 
 // Kept absolute: a full path handed back by the lookup must not resolve
-// through the search paths a second time.
+// through the search folders a second time.
 void Files::setResourceRoot(const std::string& dir) { m_root = withSlash(absolutePath(dir)); }
 
-void Files::addSearchPath(const std::string& path, bool front) {
+void Files::addSearchFolder(const std::string& path, bool front) {
     if (front)
-        m_searchPaths.insert(m_searchPaths.begin(), path);
+        m_searchFolders.insert(m_searchFolders.begin(), path);
     else
-        m_searchPaths.push_back(path);
+        m_searchFolders.push_back(path);
 }
 
-void Files::setSearchPaths(const std::vector<std::string>& paths) { m_searchPaths = paths; }
+void Files::setSearchFolders(const std::vector<std::string>& paths) { m_searchFolders = paths; }
 
 std::vector<std::string> Files::candidates(const std::string& name) const {
     if (name.empty()) return {};
     if (isAbsolute(name)) return {name};
     std::vector<std::string> places;
-    places.reserve(m_searchPaths.size() + 1);
-    for (const std::string& sp : m_searchPaths) places.push_back(withSlash(isAbsolute(sp) ? sp : m_root + sp) + name);
+    places.reserve(m_searchFolders.size() + 1);
+    for (const std::string& sp : m_searchFolders) places.push_back(withSlash(isAbsolute(sp) ? sp : m_root + sp) + name);
     places.push_back(m_root + name);
     return places;
 }
@@ -66,7 +66,7 @@ std::string Files::findFile(const std::string& name) const {
     return {};
 }
 
-std::string Files::getDataFromFile(const std::string& path) const {
+std::string Files::readBytes(const std::string& path) const {
     // Read where found, without looking first: the first regular file there
     // is is the one read, as findFile would find it. Resources may
     // be linked in; only what they point at must be a regular file.
@@ -80,7 +80,7 @@ std::string Files::getDataFromFile(const std::string& path) const {
     return {};
 }
 
-bool Files::writeDataToFile(const std::string& data, const std::string& path) const {
+bool Files::writeBytes(const std::string& data, const std::string& path) const {
     return safefiles::replaceFile(path, data);
 }
 

@@ -110,13 +110,13 @@ bool HttpClient::waitForAnswers(double seconds) {
                                         [this] { return m_answered->count >= m_sent; });
 }
 
-void HttpClient::setTimeoutForConnect(int seconds) { m_connectTimeout = seconds > 0 ? seconds : 1; }
+void HttpClient::setConnectTimeout(int seconds) { m_connectTimeout = seconds > 0 ? seconds : 1; }
 
-void HttpClient::setTimeoutForRead(int seconds) { m_readTimeout = seconds > 0 ? seconds : 1; }
+void HttpClient::setReadTimeout(int seconds) { m_readTimeout = seconds > 0 ? seconds : 1; }
 
 void HttpClient::setMaxBodySize(std::size_t bytes) { m_maxBody = bytes; }
 
-void HttpClient::enableCookies(const std::string& cookieFile) {
+void HttpClient::keepCookies(const std::string& cookieFile) {
     m_cookieFile = cookieFile.empty() ? Files::getInstance()->getWritableFolder() + "cookies.txt" : cookieFile;
 }
 

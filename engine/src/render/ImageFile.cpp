@@ -8,7 +8,7 @@ namespace engine {
 
 bool writeImageFile(const Image& image, const std::string& path, ImageCodec::Format format, int quality) {
     const std::string bytes = EngineContext::current().images().encode(image, format, quality);
-    return !bytes.empty() && Files::getInstance()->writeDataToFile(bytes, path);
+    return !bytes.empty() && Files::getInstance()->writeBytes(bytes, path);
 }
 
 }  // namespace engine

@@ -63,7 +63,7 @@ Texture::~Texture() = default;
 std::shared_ptr<Texture> Texture::fromFile(const std::string& fullPath) {
     if (fullPath.empty()) return nullptr;
     EngineContext& context = EngineContext::current();
-    std::string bytes = context.files().getDataFromFile(fullPath);
+    std::string bytes = context.files().readBytes(fullPath);
     if (bytes.empty()) return nullptr;
     int width = 0, height = 0;
     if (!render::readImageSize(bytes, width, height)) {

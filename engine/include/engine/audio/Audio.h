@@ -8,7 +8,7 @@ namespace engine {
 class AudioDevice;
 
 // Sound effects. One effects volume (0..1) applies to new and playing
-// effects. Files are resolved through the search paths. The platform's audio
+// effects. Files are resolved through the search folders. The platform's audio
 // device plays them; a silent one (headless, tests, no device) only keeps
 // track of what was loaded. Every preload, play and volume change goes to
 // the event log ("preload", "sound", "volume"). The engine context owns it
@@ -25,11 +25,11 @@ public:
     // "preload" event recorded) at the start of the next frame, since the
     // decoders are not promised to be thread-safe. On the main thread it
     // loads at once.
-    void preloadEffect(const std::string& file);
+    void loadEffect(const std::string& file);
     // Returns an id (> 0), or 0 when the file cannot be played.
     unsigned playEffect(const std::string& file, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
                         float gain = 1.0f);
-    void stopAllEffects();
+    void stopEffects();
     void setEffectsVolume(float volume);
     float getEffectsVolume() const;
     bool isSilent() const;

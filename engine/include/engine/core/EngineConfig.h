@@ -16,7 +16,7 @@ struct EngineConfig {
     std::string settingsFileName = "settings";
     // The first line of the settings file; stored files rely on it.
     std::string settingsFormatTag = "settings 1";
-    // Font file (found through the search paths) for texts the engine draws itself.
+    // Font file (found through the search folders) for texts the engine draws itself.
     std::string defaultFont;
     WindowBuffers windowBuffers;
 };

@@ -42,12 +42,12 @@ public:
     HttpClient& operator=(const HttpClient&) = delete;
 
     void send(HttpRequest request);
-    void setTimeoutForConnect(int seconds);
-    void setTimeoutForRead(int seconds);
+    void setConnectTimeout(int seconds);
+    void setReadTimeout(int seconds);
     void setMaxBodySize(std::size_t bytes);
     // Keeps cookies in a file; empty means "cookies.txt" in the writable folder.
-    void enableCookies(const std::string& cookieFile = "");
-    const std::string& getCookieFilename() const { return m_cookieFile; }
+    void keepCookies(const std::string& cookieFile = "");
+    const std::string& getCookieFile() const { return m_cookieFile; }
     // Requests sent whose answers have not been delivered yet.
     int pendingCount() const { return static_cast<int>(m_callbacks.size()); }
     // Blocks until the transport has answered every pending request (the

@@ -7,7 +7,7 @@ namespace engine {
 
 class Texture;
 
-// Textures by file name, found through the search paths. A texture removed
+// Textures by file name, found through the search folders. A texture removed
 // from the cache lives on while a sprite still shows it.
 class TextureCache {
 public:
