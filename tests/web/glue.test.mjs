@@ -29,19 +29,45 @@ async function openProbe(page) {
 const call = (page, name, returns, types, args) =>
     page.evaluate(([n, r, t, a]) => Module.ccall(n, r, t, a, { async: true }), [name, returns, types, args]);
 
-test("a durable write is in IndexedDB once fsync returns, also the second of two in one millisecond", { skip: skip || false }, async () => {
+test("a durable write is in IndexedDB before the game's next step, also the second of two in one millisecond; without IndexedDB it fails", { skip: skip || false }, async () => {
     const page = await browser.newPage();
     await openProbe(page);
-    const written = await page.evaluate(async () => {
-        const replace = (path, text) => Module.ccall("probe_replace", "number", ["string", "string"], [path, text], { async: true });
-        return [await replace("/data/state.txt", "first"), await replace("/data/state.txt", "second")];
+    const [written, storesDone, stored] = await page.evaluate(async () => {
+        const folder = window.SolochainPage.folder;
+        const write = folder.write.bind(folder);
+        let storesDone = 0;
+        folder.write = (changes) => write(changes).then((ok) => (storesDone++, ok));
+        const replace = (path, text) => Module.ccall("probe_replace", "number", ["string", "string"], [path, text]);
+        const results = [replace("/data/state.txt", "first"), replace("/data/state.txt", "second")];
+        // What the page waits for before it steps the game again.
+        await folder.committed();
+        const done = storesDone;
+        const db = await new Promise((resolve, reject) => {
+            const request = indexedDB.open("solochain");
+            request.onsuccess = () => resolve(request.result);
+            request.onerror = () => reject(request.error);
+        });
+        const record = await new Promise((resolve) => {
+            const get = db.transaction("files").objectStore("files").get("state.txt");
+            get.onsuccess = () => resolve(get.result ? new TextDecoder().decode(get.result) : null);
+        });
+        db.close();
+        return [results, done, record];
     });
     assert.deepEqual(written, [1, 1], "both replacements succeed");
+    assert.ok(storesDone > 0, "the page may step again only once IndexedDB has completed the write");
+    assert.equal(stored, "second", "IndexedDB holds the second write once the page may step again");
     // A new page reads the folder back from IndexedDB only.
     await openProbe(page);
     assert.equal(await call(page, "probe_read", "string", ["string"], ["/data/state.txt"]), "second");
     assert.equal(await call(page, "probe_read", "string", ["string"], ["/data/state.txt.tmp"]), "<missing>",
         "the temporary file is gone from the folder");
+    // Storage refused (private browsing): the write reports its failure.
+    const refused = await page.evaluate(() => {
+        window.SolochainPage.folder.db = null;
+        return Module.ccall("probe_replace", "number", ["string", "string"], ["/data/state.txt", "third"]);
+    });
+    assert.equal(refused, 0, "a write that cannot be kept fails");
     await page.close();
 });
 

@@ -225,7 +225,7 @@ mergeInto(LibraryManager.library, {
     return 1;
   },
 
-  // ---- the writable folder: an fsync returns once IndexedDB has the folder
+  // ---- the writable folder: what an fsync wrote is in IndexedDB before the game goes on
 
   // The path of an open file when it lies in the writable folder (/data),
   // else null; undefined when fd is no open file.
@@ -240,23 +240,26 @@ mergeInto(LibraryManager.library, {
   },
 
   // Every durable write (a settings flush, a replaced file) ends in fsync of
-  // the file and its folder. Under /data that writes what changed through
-  // to IndexedDB and resumes when the transaction has completed; it fails
-  // (EIO) when the browser gives no storage. Elsewhere there is nothing to do.
+  // the file and its folder. Under /data that starts writing what changed
+  // to IndexedDB and returns at once: the page takes no further step of the
+  // game (no frame, no input) until the transaction has completed (page.js,
+  // folder.commit). Waiting here instead would need Asyncify on every
+  // function that may lead to a write, most of the program. Without
+  // IndexedDB it fails (EIO). Elsewhere there is nothing to do.
   fd_sync__sig: "ii",
   fd_sync__deps: ["$solochainStoredPath"],
   fd_sync: function (fd) {
     const path = solochainStoredPath(fd);
     if (path === undefined) return 8; // EBADF
     if (path === null) return 0;
-    return Asyncify.handleSleep((wakeUp) => window.SolochainPage.folder.sweep().then((ok) => wakeUp(ok ? 0 : 29)));
+    return window.SolochainPage.folder.commit() ? 0 : 29; // EIO
   },
 
-  // SQLite's syncs: the folder goes to IndexedDB at once, but SQLite does
-  // not wait for it (it is built to call fdatasync, and Asyncify leaves it
-  // out, see web/CMakeLists.txt). Its files then are stored a moment later,
-  // in a state SQLite can always recover from, as each store is of the
-  // whole folder at one instant between two of SQLite's steps.
+  // SQLite's syncs: the folder goes to IndexedDB at once, but the game's
+  // next step does not wait for it (SQLite is built to call fdatasync). Its
+  // files then are stored a moment later, in a state SQLite can always
+  // recover from, as each store is of the whole folder at one instant
+  // between two of SQLite's steps.
   __syscall_fdatasync__deps: ["$solochainStoredPath"],
   __syscall_fdatasync: function (fd) {
     const path = solochainStoredPath(fd);
@@ -266,7 +269,9 @@ mergeInto(LibraryManager.library, {
   },
 
   // Real time passes while the page does its own work (answers arrive,
-  // the browser paints); the game's frames go on afterwards.
+  // the browser paints); the game's frames go on afterwards. The one call
+  // that suspends the program (Asyncify): only a script's waits for
+  // answers lead to it (web/CMakeLists.txt, asyncify_where_it_waits).
   solochain_yield__sig: "vi",
   solochain_yield: function (ms) {
     return Asyncify.handleSleep((wakeUp) => setTimeout(wakeUp, ms));

@@ -349,9 +349,9 @@
 
   // Every file of the writable folder is one IndexedDB record (path -> bytes).
   // An fsync under the folder sweeps it (library_solochain.js): what changed
-  // is written, and the fsync returns once the transaction has completed.
-  // Files that change without one (appended logs) are swept every few
-  // seconds and when the page is hidden. No IndexedDB (private browsing,
+  // is written, and the game's next step waits until the transaction has
+  // completed (commit, committed). Files that change without one (appended
+  // logs) are swept every few seconds and when the page is hidden. No IndexedDB (private browsing,
   // storage refused): the folder lives in memory, nothing is kept and a
   // durable write fails, as in an unwritable folder.
   const folder = {
@@ -478,6 +478,22 @@
         else this.saved.delete(c.path);
       }
       return true;
+    },
+    // An fsync's sweep: started now, from the game's own step; false at once
+    // when nothing can be kept. The sweep runs once the step has returned, so
+    // it stores the folder as the step left it.
+    pendingCommit: null,
+    commit() {
+      if (!this.db) return false;
+      this.pendingCommit = this.sweep();
+      return true;
+    },
+    // Settles once IndexedDB has what every fsync so far asked for (or the
+    // write failed: what it missed is written again by the next sweep).
+    committed() {
+      const pending = this.pendingCommit;
+      this.pendingCommit = null;
+      return pending ? pending.then(() => undefined) : Promise.resolve();
     },
   };
   page.folder = folder;
@@ -735,7 +751,8 @@
         outputs.appendChild(pre);
       }
     }
-    document.title = status === 0 ? "script done" : "script failed: " + message;
+    const title = status === 0 ? "script done" : "script failed: " + message;
+    folder.committed().then(() => (document.title = title));
   };
 
   // ---------------------------------------------------------------- start
@@ -772,7 +789,8 @@
   };
 
   // One engine step per animation frame, with the real time since the last
-  // one; a step that waits for IndexedDB holds the next frame back, and the
+  // one; a step whose durable writes are not yet in IndexedDB holds the
+  // next one back (so the game goes on only from what is stored), and the
   // browser tests ask for the scene only between two steps.
   //
   // The first frame on screen is the title's: as soon as the game has
@@ -782,7 +800,8 @@
   // the browser its turn, which shows the last frame drawn. The splash's
   // frames are never on screen; the page's own splash covers the wait.
   const FIRST_STEPS = 10;
-  const oneStep = (dt) => Promise.resolve(Module.ccall("solochain_frame", null, ["number"], [dt], { async: true }));
+  const oneStep = (dt) =>
+    Promise.resolve(Module.ccall("solochain_frame", null, ["number"], [dt], { async: true })).then(() => folder.committed());
   let stepping = Promise.resolve();
   let inAnimationFrame = false;
   page.runFrames = () => {
@@ -801,6 +820,7 @@
         (e) => fail("the game stopped: " + ((e && e.message) || e)),
       );
     const firstSteps = async () => {
+      await folder.committed(); // what main wrote
       for (let i = 0; i < FIRST_STEPS && page.timing.titleDrawn === null; ++i) await oneStep(1 / 60);
       last = performance.now();
     };
@@ -811,7 +831,9 @@
     });
     document.addEventListener("visibilitychange", () => {
       const shown = document.visibilityState === "visible" ? 1 : 0;
-      stepping = stepping.then(() => Module.ccall("solochain_set_foreground", null, ["number"], [shown]));
+      stepping = stepping
+        .then(() => Module.ccall("solochain_set_foreground", null, ["number"], [shown]))
+        .then(() => folder.committed());
     });
   };
   page.sceneJson = async () => {

@@ -20,10 +20,8 @@ int solochain_http_take(int* id, int* completed, int* status, char** body, int* 
 
 int solochain_input_take(int* kind, float* x, float* y, char** text);
 
-// Returns once IndexedDB holds the file of the writable folder (or knows it
-// is gone); 0 when there is no IndexedDB or the write failed.
-int solochain_storage_commit(const char* path);
-// Lets the page run for ms of real time (answers arrive, it paints).
+// Lets the page run for ms of real time (answers arrive, it paints); the
+// only call that suspends the program (Asyncify, web/CMakeLists.txt).
 void solochain_yield(int ms);
 
 int solochain_open_url(const char* url);
