@@ -10,6 +10,7 @@ class Renderer;
 class ColorLayer : public Node {
 public:
     static ColorLayer* create(const Color4& color);
+    using Node::init;
     // Sets colour and opacity from color and the size to the window's.
     bool init(const Color4& color);
     void draw(Renderer& renderer, const Transform& nodeToWorld) override;
