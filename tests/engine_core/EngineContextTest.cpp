@@ -106,6 +106,38 @@ TEST(EngineContextTest, QuietWorkSharesAFewThreadsAndAllOfItRuns) {
     EXPECT_EQ(threads.count(std::this_thread::get_id()), 0u);
 }
 
+// Each worker thread, detached or quiet, runs the platform's clean-up once as
+// it ends (SDL's per-thread error text would leak otherwise), and only after
+// its work.
+TEST(EngineContextTest, EveryWorkerThreadEndsWithThePlatformsCleanUp) {
+    enum Stage { kNothing, kWorked, kCleanedUp };
+    static thread_local Stage t_stage = kNothing;  // fresh on every thread
+    std::atomic<int> threadsThatWorked{0}, cleanedAfterWork{0}, cleanUps{0};
+    std::atomic<bool> workAfterCleanUp{false};
+    {
+        BackgroundWorkers workers;
+        workers.setThreadEnd([&] {
+            ++cleanUps;
+            if (t_stage == kWorked) ++cleanedAfterWork;
+            t_stage = kCleanedUp;
+        });
+        auto work = [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            if (t_stage == kCleanedUp) workAfterCleanUp = true;
+            if (t_stage == kNothing) ++threadsThatWorked;
+            t_stage = kWorked;
+        };
+        for (int i = 0; i < 3; ++i) workers.startDetached(work);
+        for (int i = 0; i < 20; ++i) workers.startQuietly(work);
+        EXPECT_TRUE(workers.waitForAll(10));
+    }
+    EXPECT_GE(threadsThatWorked.load(), 4);  // three detached, one quiet at least
+    EXPECT_EQ(cleanedAfterWork.load(), threadsThatWorked.load());
+    EXPECT_LE(cleanUps.load(), threadsThatWorked.load() + 4) << "a quiet thread that got no work may clean up too";
+    EXPECT_FALSE(workAfterCleanUp.load());
+    EXPECT_EQ(t_stage, kNothing) << "the main thread is no worker";
+}
+
 TEST(EngineContextTest, HeadlessStepLandsWhatAWorkerHandsOverInTheNextFrame) {
     for (int delayMs : {0, 30}) {
         testsupport::HeadlessEngine engine;

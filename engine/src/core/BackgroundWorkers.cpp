@@ -85,6 +85,9 @@ void BackgroundWorkers::serveQuietWork() {
         }
         lock.lock();
     }
+    lock.unlock();
+    if (m_threadEnd) m_threadEnd();
+    lock.lock();
     // Notified under the lock, as a detached worker's end is.
     --m_quietThreads;
     m_idle.notify_all();
@@ -105,6 +108,7 @@ void BackgroundWorkers::startDetached(std::function<void()> work) {
             work();
             work = nullptr;  // what it holds goes while the context still stands
         }
+        if (m_threadEnd) m_threadEnd();
         finished();
     }).detach();
 }

@@ -64,6 +64,7 @@ EngineContext::EngineContext(EngineConfig config, Platform platform)
     m_spriteFrames = std::make_unique<SpriteFrameCache>();
     m_fonts = std::make_unique<FontCache>(*m_platform.fonts);
     m_workers = std::make_unique<BackgroundWorkers>();
+    m_workers->setThreadEnd(std::move(m_platform.endWorkerThread));
 }
 
 EngineContext::~EngineContext() {

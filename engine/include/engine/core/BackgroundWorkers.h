@@ -29,6 +29,9 @@ public:
 
     // Set once, before the first worker starts.
     void setRunsOnMainThread(bool onMain) { m_onMain = onMain; }
+    // Set once, before the first worker starts: run on each worker thread
+    // when its work is over, before the thread ends.
+    void setThreadEnd(std::function<void()> atEnd) { m_threadEnd = std::move(atEnd); }
 
     // Runs work on a new thread, detached at once (or queues it, see above).
     void startDetached(std::function<void()> work);
@@ -57,6 +60,7 @@ private:
     std::condition_variable m_idle;
     std::size_t m_running = 0;
     bool m_onMain = false;
+    std::function<void()> m_threadEnd;
     std::vector<std::function<void()>> m_queued;
     // Quiet work not yet taken up, the threads that take it, how many of
     // them wait for more, and whether they are to stop once it is all done.

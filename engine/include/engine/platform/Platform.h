@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 
 #include "engine/platform/AudioDevice.h"
@@ -21,6 +22,9 @@ struct Platform {
     std::unique_ptr<Storage> storage;  // empty: the writable folder is among the temporary files
     std::unique_ptr<UrlOpener> urls;  // empty: addresses are recorded, never opened (headless, tests)
     std::unique_ptr<ImageCodec> images;  // empty: no image file reads, nothing is saved
+    // Run on each worker thread as it ends, so that a library can let go of
+    // what it keeps per thread (its error text, say). Empty: nothing to do.
+    std::function<void()> endWorkerThread;
 };
 
 }  // namespace engine

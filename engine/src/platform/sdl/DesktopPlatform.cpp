@@ -1,3 +1,5 @@
+#include <SDL.h>
+
 #include "engine/platform/icu/IcuLineBreakFinder.h"
 #include "engine/platform/sdl/SdlFontRasterizer.h"
 #include "engine/platform/sdl/SdlImageCodec.h"
@@ -17,6 +19,10 @@ Platform desktopPlatform(bool withWindow) {
     p.fonts = makeSdlFontRasterizer();
     p.lineBreaks = makeIcuLineBreakFinder();
     p.images = makeSdlImageCodec();
+    // SDL keeps a thread's error text in storage of its own, freed only for
+    // the threads SDL itself started: a worker that read a broken image
+    // would leave it behind.
+    p.endWorkerThread = [] { SDL_TLSCleanup(); };
     return p;
 }
 
