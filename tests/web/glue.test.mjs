@@ -1,10 +1,13 @@
 // The page's storage and network glue, driven by the probe program the way
-// the web platform drives it.
+// the web platform drives it, and the dictionary's download in the game.
 import assert from "node:assert/strict";
+import { closeSync, openSync, readFileSync, readSync } from "node:fs";
+import { createServer, request } from "node:http";
 import { after, before, test } from "node:test";
 
 import { openBrowser } from "./support/browser.mjs";
 import { keywordData, keywords, site, whyNot } from "./support/environment.mjs";
+import { tap, waitForText, waitForTitle } from "./support/play.mjs";
 import { startSiteServer } from "./support/siteServer.mjs";
 
 const skip = whyNot();
@@ -103,4 +106,112 @@ test("every request is answered exactly once: an answer, an HTTP error, a stall,
     assert.equal(byId.get("5").completed, false);
     assert.notEqual(byId.get("5").error, "");
     await page.close();
+});
+
+// In front of the site, on an origin (and so a storage) of its own: while
+// `stalling`, the dictionary's first bytes, a few more a little later, then
+// nothing, on a connection kept open; everything else passes through.
+async function startStallingProxy(upstream, stepMs) {
+    const dictionary = site + "/DB/dictionary_master.db";
+    const firstBytes = (n) => {
+        const bytes = Buffer.alloc(n);
+        const fd = openSync(dictionary, "r");
+        readSync(fd, bytes, 0, n, 0);
+        closeSync(fd);
+        return bytes;
+    };
+    const size = JSON.parse(readFileSync(site + "/site.json", "utf8")).dictionary.size;
+    const proxy = { stalling: true, asked: [], droppedAfter: [] };
+    const server = createServer((req, res) => {
+        if (req.url.split("?")[0] === "/DB/dictionary_master.db") {
+            const asked = Date.now();
+            proxy.asked.push(asked);
+            if (proxy.stalling) {
+                const bytes = firstBytes(128 * 1024);
+                res.writeHead(200, { "Content-Type": "application/octet-stream", "Content-Length": size });
+                res.write(bytes.subarray(0, 64 * 1024));
+                const more = setTimeout(() => res.write(bytes.subarray(64 * 1024)), stepMs);
+                res.on("close", () => {
+                    clearTimeout(more);
+                    proxy.droppedAfter.push(Date.now() - asked);
+                });
+                return;
+            }
+        }
+        const onward = request(upstream + req.url, { method: req.method, headers: req.headers }, (answer) => {
+            res.writeHead(answer.statusCode, answer.headers);
+            answer.pipe(res);
+        });
+        onward.on("error", () => res.destroy());
+        req.pipe(onward);
+    });
+    await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+    proxy.origin = `http://127.0.0.1:${server.address().port}`;
+    proxy.stop = () => {
+        server.closeAllConnections();
+        return new Promise((resolve) => server.close(resolve));
+    };
+    return proxy;
+}
+
+test("a dictionary download that stalls is given up: the player is told, a tap works, no part of it is kept, the next visit tries again", { skip: skip || false }, async () => {
+    const STALL_MS = 1000;
+    const MORE_AFTER_MS = 700; // progress within the stall time keeps the download going
+    const proxy = await startStallingProxy(server.origin, MORE_AFTER_MS);
+    const page = await browser.newPage();
+    await page.addInitScript((ms) => (window.SolochainPageOptions = { dictionaryStallMs: ms }), STALL_MS);
+    const storedCopy = () =>
+        page.evaluate(async () => {
+            await window.SolochainPage.folder.sweep();
+            const inFolder = Module.FS.analyzePath("/data/dictionary_master.db");
+            const db = await new Promise((resolve, reject) => {
+                const request = indexedDB.open("solochain");
+                request.onsuccess = () => resolve(request.result);
+                request.onerror = () => reject(request.error);
+            });
+            const record = await new Promise((resolve) => {
+                const get = db.transaction("files").objectStore("files").get("dictionary_master.db");
+                get.onsuccess = () => resolve(get.result ? get.result.size ?? get.result.length : null);
+            });
+            db.close();
+            return { inFolder: inFolder.exists ? inFolder.object.usedBytes : null, record };
+        });
+    // Input waits from the moment the download is asked for.
+    const asked = async (n) => {
+        const until = Date.now() + 10000;
+        while (proxy.asked.length < n) {
+            assert.ok(Date.now() < until, `the dictionary was asked for ${proxy.asked.length} times, not ${n}`);
+            await page.waitForTimeout(20);
+        }
+    };
+    try {
+        await page.goto(proxy.origin + "/index.html?lang=ja");
+        await waitForTitle(page);
+        await waitForText(page, "スタート", 10000);
+        const buttonsIn = Date.now() + 3500; // the title's buttons come in after its opening
+        await asked(1);
+        await page.waitForFunction(() => window.SolochainPage.filesOnTheirWay === 0, null, { timeout: 2 * STALL_MS + 5000 });
+        // Given up a stall time after the last bytes came, not after the first.
+        const [waited] = proxy.droppedAfter;
+        assert.ok(waited >= MORE_AFTER_MS + STALL_MS - 100 && waited < MORE_AFTER_MS + STALL_MS + 3000,
+            `the download was given up ${waited} ms after it was asked for`);
+        const shown = await page.$eval("#progress", (e) => ({ hidden: e.hidden, failed: e.classList.contains("failed"), label: e.dataset.label }));
+        assert.deepEqual(shown, { hidden: false, failed: true, label: "辞書を読み込めませんでした。\n次に開いたときにもう一度試します。" });
+
+        await page.waitForTimeout(Math.max(0, buttonsIn - Date.now()));
+        await tap(page, 320, 783); // スタート
+        await waitForText(page, "閉じる", 5000);
+        assert.deepEqual(await storedCopy(), { inFolder: null, record: null }, "nothing of the stalled download is kept");
+
+        proxy.stalling = false;
+        await page.reload();
+        await waitForTitle(page);
+        await asked(2); // the next visit asks for the dictionary again
+        await page.waitForFunction(() => window.SolochainPage.filesOnTheirWay === 0, null, { timeout: 60000 });
+        const size = JSON.parse(readFileSync(site + "/site.json", "utf8")).dictionary.size;
+        assert.deepEqual(await storedCopy(), { inFolder: size, record: size }, "the next visit keeps its copy");
+    } finally {
+        await page.close();
+        await proxy.stop();
+    }
 });

@@ -13,6 +13,14 @@
   const DICTIONARY = "DB/dictionary_master.db";
   const DICTIONARY_COPY = "dictionary_master.db";
   const SMALL_FILE = 1 << 20;
+  // The dictionary's download is given up when no byte has come for this
+  // long: a slow network that still makes progress may take minutes, but a
+  // peer that stops sending must not hold the player's input. The browser
+  // tests shorten it (window.SolochainPageOptions, set before the page loads);
+  // nothing can make it longer.
+  const DICTIONARY_STALL_MS = 20000;
+  // How long the player is told that the dictionary could not be had.
+  const DICTIONARY_FAILED_MS = 5000;
 
   const query = new URLSearchParams(location.search);
   const config = {
@@ -22,6 +30,10 @@
     script: query.get("script"),
     seed: query.get("seed"),
   };
+  // The game's language when the address does not say: the browser's.
+  const language = config.lang || ((navigator.language || "").toLowerCase().startsWith("ja") ? "ja" : "en");
+  const askedStallMs = Number((window.SolochainPageOptions || {}).dictionaryStallMs);
+  const dictionaryStallMs = askedStallMs > 0 ? Math.min(DICTIONARY_STALL_MS, askedStallMs) : DICTIONARY_STALL_MS;
   const scripted = config.script !== null;
   // Another program on the same page (the probe of the browser tests) says
   // so on the <html> element; "bare" skips the game's files.
@@ -329,13 +341,7 @@
             chunks.push(value);
             arm(readTimeoutMs, "answer timed out");
           }
-          const body = new Uint8Array(size);
-          let at = 0;
-          for (const c of chunks) {
-            body.set(c, at);
-            at += c.length;
-          }
-          settle({ ok: true, status: response.status, body, error: "" });
+          settle({ ok: true, status: response.status, body: joined(chunks, size), error: "" });
         })
         .catch((e) => settle({ ok: false, status: 0, error: (e && e.message) || "network error" }));
     },
@@ -536,20 +542,41 @@
 
   // ---------------------------------------------------------------- loading
 
-  async function fetchBytes(url, expectedSize, onProgress) {
-    const response = await fetch(url);
-    if (!response.ok) throw new Error(url + ": HTTP " + response.status);
-    if (!onProgress || !response.body) return new Uint8Array(await response.arrayBuffer());
-    const reader = response.body.getReader();
-    const chunks = [];
-    let size = 0;
-    for (;;) {
-      const { done, value } = await reader.read();
-      if (done) break;
-      chunks.push(value);
-      size += value.length;
-      if (expectedSize > 0) onProgress(Math.min(1, size / expectedSize));
+  // With a stall time (ms), the transfer is aborted once nothing has come
+  // for that long, the answer's headers included.
+  async function fetchBytes(url, expectedSize, onProgress, stallMs = 0) {
+    const controller = new AbortController();
+    let timer = null;
+    const stillComing = () => {
+      clearTimeout(timer);
+      if (stallMs > 0) timer = setTimeout(() => controller.abort(), stallMs);
+    };
+    stillComing();
+    try {
+      const response = await fetch(url, { signal: controller.signal });
+      if (!response.ok) throw new Error(url + ": HTTP " + response.status);
+      // Read whole unless it is watched as it comes.
+      if (!(onProgress || stallMs > 0) || !response.body) return new Uint8Array(await response.arrayBuffer());
+      const reader = response.body.getReader();
+      const chunks = [];
+      let size = 0;
+      for (;;) {
+        stillComing();
+        const { done, value } = await reader.read();
+        if (done) break;
+        chunks.push(value);
+        size += value.length;
+        if (onProgress && expectedSize > 0) onProgress(Math.min(1, size / expectedSize));
+      }
+      return joined(chunks, size);
+    } catch (e) {
+      throw controller.signal.aborted ? new Error(url + ": nothing came for " + stallMs / 1000 + " s") : e;
+    } finally {
+      clearTimeout(timer);
     }
+  }
+
+  function joined(chunks, size) {
     const bytes = new Uint8Array(size);
     let at = 0;
     for (const c of chunks) {
@@ -652,22 +679,39 @@
     return copySize !== site.dictionary.size;
   }
 
-  // The shipped database's bytes; null when it cannot be had (the game
-  // plays on, and lookups then find nothing in the dictionary).
+  // The shipped database's bytes; null when it cannot be had (an error, a
+  // transfer that stalls, or bytes of another size than the shipped
+  // database's): the player is told so for a few seconds and the game plays
+  // on, lookups then finding nothing in the dictionary.
   async function downloadDictionary(site) {
-    progress.dataset.label = config.lang === "en" ? "Loading the dictionary…" : "辞書を読み込んでいます…";
+    progress.dataset.label = language === "en" ? "Loading the dictionary…" : "辞書を読み込んでいます…";
+    progress.classList.remove("failed");
+    progress.setAttribute("role", "progressbar");
     progressBar.style.width = "0";
     progress.hidden = false;
     try {
-      const bytes = await fetchBytes(DICTIONARY, site.dictionary.size, (f) => {
-        progressBar.style.width = (f * 100).toFixed(1) + "%";
-      });
+      const bytes = await fetchBytes(
+        DICTIONARY,
+        site.dictionary.size,
+        (f) => {
+          progressBar.style.width = (f * 100).toFixed(1) + "%";
+        },
+        dictionaryStallMs,
+      );
+      if (bytes.length !== site.dictionary.size) throw new Error(DICTIONARY + ": " + bytes.length + " bytes, not " + site.dictionary.size);
       performance.mark("dictionary");
+      progress.hidden = true;
       return bytes;
     } catch (e) {
+      console.warn("the dictionary could not be loaded:", (e && e.message) || e);
+      progress.dataset.label =
+        language === "en"
+          ? "The dictionary could not be loaded.\nIt will be tried again next time."
+          : "辞書を読み込めませんでした。\n次に開いたときにもう一度試します。";
+      progress.classList.add("failed");
+      progress.setAttribute("role", "alert");
+      setTimeout(() => (progress.hidden = true), DICTIONARY_FAILED_MS);
       return null;
-    } finally {
-      progress.hidden = true;
     }
   }
 
@@ -708,8 +752,7 @@
 
   function commandLine(scriptText) {
     const args = ["--assets", ASSETS_DIR, "--data-dir", DATA_DIR, "--keyword-endpoint", config.endpoint];
-    if (config.lang) args.push("--lang", config.lang);
-    else args.push("--lang", (navigator.language || "").toLowerCase().startsWith("ja") ? "ja" : "en");
+    args.push("--lang", language);
     if (config.showAds) args.push("--show-ads");
     if (scriptText !== null) {
       args.push("--headless", "--script", "/script.txt", "--out", OUT_DIR);
