@@ -188,7 +188,7 @@ test("a dictionary download that stalls is given up: the player is told, a tap w
         await page.goto(proxy.origin + "/index.html?lang=ja");
         await waitForTitle(page);
         await waitForText(page, "スタート", 10000);
-        const buttonsIn = Date.now() + 3500; // the title's buttons come in after its opening
+        const buttonsIn = Date.now() + 500; // the start button bounces into its place as it appears
         await asked(1);
         await page.waitForFunction(() => window.SolochainPage.filesOnTheirWay === 0, null, { timeout: 2 * STALL_MS + 5000 });
         // Given up a stall time after the last bytes came, not after the first.
