@@ -1,7 +1,5 @@
 #include "ListScroll.h"
 
-#include <vector>
-
 #include "engine/scene/Node.h"
 #include "engine/script/SceneInspector.h"
 #include "engine/widgets/TableView.h"
@@ -16,33 +14,24 @@ engine::TableView* listOf(engine::Node* node) {
     return nullptr;
 }
 
-engine::Rect worldRect(const engine::Node* node) {
-    return node->toWorldTransform().applyToRect(engine::Rect(engine::Vec2(), node->getSize()));
-}
-
 }  // namespace
 
 engine::TableView* listAt(const engine::Vec2& worldPoint) {
-    const std::vector<engine::Node*> nodes = engine::inspect::visibleNodesInDrawOrder();
-    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
-        const engine::Size& size = (*it)->getSize();
+    return listOf(engine::inspect::frontMost([&](engine::Node* node) {
+        const engine::Size& size = node->getSize();
         // Plain nodes that only group others have no area of their own.
-        if (size.width <= 0 || size.height <= 0 || !worldRect(*it).contains(worldPoint)) continue;
-        return listOf(*it);
-    }
-    return nullptr;
+        return size.width > 0 && size.height > 0 &&
+               node->toWorldTransform().applyToRect(engine::Rect(engine::Vec2(), size)).contains(worldPoint);
+    }));
 }
 
 engine::TableView* frontList() {
-    const std::vector<engine::Node*> nodes = engine::inspect::visibleNodesInDrawOrder();
-    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
-        auto* list = dynamic_cast<engine::TableView*>(*it);
-        if (!list) continue;
-        const engine::Rect r = worldRect(list);
-        const engine::Vec2 centre(r.minX() + r.size.width / 2, r.minY() + r.size.height / 2);
-        return listAt(centre) == list ? list : nullptr;
-    }
-    return nullptr;
+    auto* list = dynamic_cast<engine::TableView*>(
+        engine::inspect::frontMost([](engine::Node* node) { return dynamic_cast<engine::TableView*>(node) != nullptr; }));
+    if (!list) return nullptr;
+    float x = 0, y = 0;
+    engine::inspect::worldCentre(list, x, y);
+    return listAt(engine::Vec2(x, y)) == list ? list : nullptr;
 }
 
 float wheelStep(float listHeight) { return 0.12f * listHeight; }

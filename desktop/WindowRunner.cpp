@@ -187,8 +187,9 @@ int WindowRunner::run(const std::function<void()>& start) {
         const bool idle = minimised || !director->isFrameLoopRunning();
         bool got = idle ? SDL_WaitEventTimeout(&e, 100) : SDL_PollEvent(&e);
         while (got) {
-            // Input may change what is shown; other events cost one drawn frame at most.
-            director->noteChange();
+            // Input may change what is shown; other events cost one drawn
+            // frame at most. A mouse moved without a press touches nothing.
+            if (e.type != SDL_MOUSEMOTION || pressed) director->noteChange();
             switch (e.type) {
                 case SDL_QUIT:
                     closeWindow();

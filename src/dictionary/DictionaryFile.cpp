@@ -3,24 +3,40 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
-#include "engine/files/SafeFiles.h"
-
 namespace dictionaryfile {
+namespace {
+
+// A file: URI; every byte but the unreserved ones and '/' percent-encoded,
+// so a folder name holding '?', '#' or '%' stays a path. Immutable: SQLite
+// then takes no lock and looks for no journal beside the file (where a FIFO
+// would make it wait for ever).
+std::string uriOf(const std::string& path) {
+    static const char* const kDigits = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
+                           c == '-' || c == '.' || c == '_' || c == '~';
+        if (plain) {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += kDigits[c >> 4];
+            uri += kDigits[c & 0xf];
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+}  // namespace
 
 sqlite3* openForReading(const std::string& path, bool followLinks) {
-    // SQLite would wait on a FIFO for ever: only a regular file is opened,
-    // and the journal names beside it hold no link, FIFO or socket (a
-    // reader looks for a journal left by a crash).
+    // SQLite would wait on a FIFO for ever: only a regular file is opened.
     struct stat st;
     if ((followLinks ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0 || !S_ISREG(st.st_mode))
         return nullptr;
-    if (!followLinks) {
-        for (const char* side : {"-journal", "-wal"})
-            if (!engine::safefiles::clearNonRegular(path + side)) return nullptr;
-    }
-    const int flags = SQLITE_OPEN_READONLY | (followLinks ? 0 : SQLITE_OPEN_NOFOLLOW);
+    const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | (followLinks ? 0 : SQLITE_OPEN_NOFOLLOW);
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(uriOf(path).c_str(), &db, flags, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         return nullptr;
     }

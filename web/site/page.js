@@ -617,6 +617,8 @@
         noInitialRun: true,
         print: (t) => console.log(t),
         printErr: (t) => console.warn(t),
+        // A trap after the program resumed from a wait reaches no caller.
+        onAbort: (what) => fail("the game stopped: " + what),
         onRuntimeInitialized() {
           performance.mark("runtime ready");
           resolve();
@@ -843,8 +845,12 @@
   // the browser its turn, which shows the last frame drawn. The splash's
   // frames are never on screen; the page's own splash covers the wait.
   const FIRST_STEPS = 10;
+  // A frame that does not pause runs at once, and one that traps throws at
+  // once: the executor makes either a promise, so that a trap is reported.
   const oneStep = (dt) =>
-    Promise.resolve(Module.ccall("solochain_frame", null, ["number"], [dt], { async: true })).then(() => folder.committed());
+    new Promise((resolve) => resolve(Module.ccall("solochain_frame", null, ["number"], [dt], { async: true }))).then(
+      () => folder.committed(),
+    );
   let stepping = Promise.resolve();
   let inAnimationFrame = false;
   page.runFrames = () => {
@@ -853,8 +859,11 @@
       const dt = last === null ? 1 / 60 : Math.min(0.25, (now - last) / 1000);
       last = now;
       inAnimationFrame = true;
-      stepping = oneStep(dt);
-      inAnimationFrame = false;
+      try {
+        stepping = oneStep(dt);
+      } finally {
+        inAnimationFrame = false;
+      }
       next();
     };
     const next = () =>

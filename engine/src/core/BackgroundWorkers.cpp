@@ -102,15 +102,25 @@ void BackgroundWorkers::startDetached(std::function<void()> work) {
         std::lock_guard<std::mutex> lock(m_mutex);
         ++m_running;
     }
-    std::thread([this, work = std::move(work)]() mutable {
+    auto run = [this](std::function<void()>& work) {
         {
             WorkerScope scope;
             work();
             work = nullptr;  // what it holds goes while the context still stands
         }
-        if (m_threadEnd) m_threadEnd();
+    };
+    try {
+        std::thread([this, run, work]() mutable {
+            run(work);
+            if (m_threadEnd) m_threadEnd();
+            finished();
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: the work runs here, and is counted done, so
+        // that nobody waits for it for ever.
+        run(work);
         finished();
-    }).detach();
+    }
 }
 
 void BackgroundWorkers::runQueued() {

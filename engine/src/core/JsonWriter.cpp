@@ -1,29 +1,15 @@
 #include "engine/core/JsonWriter.h"
 
+#include "text/Utf8.h"
+
 namespace engine {
 
 namespace {
 
-// Length of the valid UTF-8 character at s[i], or 0 when it is not one
-// (overlong forms, surrogates and values past U+10FFFF are not).
+// Length of the valid UTF-8 character at s[i], or 0 when it is not one.
 size_t validCharLength(std::string_view s, size_t i) {
-    const auto b = [&](size_t k) { return static_cast<unsigned char>(s[i + k]); };
-    const unsigned char c = b(0);
-    if (c < 0x80) return 1;
-    size_t n = 0;
-    unsigned cp = 0;
-    if (c >= 0xC2 && c <= 0xDF) n = 2, cp = c & 0x1F;
-    else if (c >= 0xE0 && c <= 0xEF) n = 3, cp = c & 0x0F;
-    else if (c >= 0xF0 && c <= 0xF4) n = 4, cp = c & 0x07;
-    else return 0;
-    if (i + n > s.size()) return 0;
-    for (size_t k = 1; k < n; ++k) {
-        if ((b(k) & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (b(k) & 0x3F);
-    }
-    if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF))) return 0;
-    if (cp >= 0xD800 && cp <= 0xDFFF) return 0;
-    return n;
+    const text::Utf8Char ch = text::decodeUtf8(s, i);
+    return ch.codePoint == 0xFFFD && ch.length == 1 ? 0 : ch.length;
 }
 
 }  // namespace

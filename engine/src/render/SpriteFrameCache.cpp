@@ -49,7 +49,7 @@ SpriteFrameCache* SpriteFrameCache::getInstance() { return &EngineContext::curre
 
 bool SpriteFrameCache::loadSheet(const std::string& plist, const std::string& textureFile) {
     Files* files = Files::getInstance();
-    const std::string data = files->readBytes(files->findFile(plist));
+    const std::string data = files->readBytes(plist);
     if (data.empty()) return false;
     pugi::xml_document doc;
     if (!doc.load_buffer(data.data(), data.size())) return false;

@@ -109,7 +109,6 @@ Node* Director::getOverlay() {
 
 void Director::runFrame(float dt) {
     if (!m_frameLoopRunning) return;
-    const bool sceneChanged = static_cast<bool>(m_next);
     applySceneChange();
     const int queued = m_scheduler->runMainThreadQueue();
     const int fired = m_scheduler->update(dt);
@@ -117,7 +116,7 @@ void Director::runFrame(float dt) {
     bool draw = m_drawRequested || !m_afterDraw.empty();
     if (m_drawPolicy == DrawPolicy::EveryFrame) draw = true;
     if (m_drawPolicy == DrawPolicy::WhenChanged)
-        draw = draw || m_changed || sceneChanged || queued > 0 || fired > 0 || stepped > 0;
+        draw = draw || m_changed || queued > 0 || fired > 0 || stepped > 0;
     if (m_renderer && draw) {
         m_drawRequested = false;
         m_changed = false;
