@@ -27,22 +27,12 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 int HeadlessRunner::run(const std::function<void()>& start) {
     m_error.clear();
-    std::ifstream script(m_options.script);
-    if (!script) {
-        m_error = "cannot read the script " + m_options.script;
-        return 2;
-    }
     std::vector<std::string> lines;
-    for (std::string line; std::getline(script, line);) lines.push_back(line);
+    if (!readScript(m_options.script, lines, m_error)) return 2;
 
     const fs::path out = m_options.outDir.empty() ? fs::path(".") : fs::path(m_options.outDir);
-    std::error_code ec;
-    fs::create_directories(out, ec);
-    std::ofstream events(out / "events.jsonl", std::ios::binary | std::ios::trunc);
-    if (!events) {
-        m_error = "cannot write " + (out / "events.jsonl").string();
-        return 2;
-    }
+    std::ofstream events;
+    if (!openEventLog(out.string(), events, m_error)) return 2;
 
     const int width = m_options.width > 0 ? m_options.width : 640;
     const int height = m_options.height > 0 ? m_options.height : 1136;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <vector>
@@ -48,6 +49,26 @@ void prepareEngine(const Options& o) {
     engine::Log::setVerbose(o.verbose);
     engine::ads::setPlaceholdersEnabled(o.showAds);
     setKeywordEndpoint(o.keywordEndpoint);
+}
+
+bool readScript(const std::string& path, std::vector<std::string>& lines, std::string& error) {
+    std::ifstream script(path);
+    if (!script) {
+        error = "cannot read the script " + path;
+        return false;
+    }
+    lines.clear();
+    for (std::string line; std::getline(script, line);) lines.push_back(line);
+    return true;
+}
+
+bool openEventLog(const std::string& dir, std::ofstream& file, std::string& error) {
+    const std::filesystem::path out(dir);
+    std::error_code ec;
+    std::filesystem::create_directories(out, ec);
+    file.open(out / "events.jsonl", std::ios::binary | std::ios::trunc);
+    if (!file) error = "cannot write " + (out / "events.jsonl").string();
+    return static_cast<bool>(file);
 }
 
 void logEventsTo(std::ofstream& file) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 struct Options;
 
@@ -16,6 +17,13 @@ std::string defaultAssetsDir();
 // root, writable folder, language, log, ad placeholders and the keyword
 // endpoint.
 void prepareEngine(const Options& options);
+
+// A script's lines; false, with error saying so, when it cannot be read.
+bool readScript(const std::string& path, std::vector<std::string>& lines, std::string& error);
+
+// Opens dir/events.jsonl afresh (dir made when missing); false, with error
+// saying so, when it cannot be written.
+bool openEventLog(const std::string& dir, std::ofstream& file, std::string& error);
 
 // Sends the engine's event log to file, one JSON object a line, each line
 // flushed at once so that a run that is killed keeps its log.

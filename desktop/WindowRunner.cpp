@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 
@@ -93,16 +92,7 @@ void enterForeground() {
 int WindowRunner::run(const std::function<void()>& start) {
     // --out: what the run does, as the headless runner logs it.
     std::ofstream events;
-    if (!m_options.outDir.empty()) {
-        const std::filesystem::path out(m_options.outDir);
-        std::error_code ec;
-        std::filesystem::create_directories(out, ec);
-        events.open(out / "events.jsonl", std::ios::binary | std::ios::trunc);
-        if (!events) {
-            m_error = "cannot write " + (out / "events.jsonl").string();
-            return 1;
-        }
-    }
+    if (!m_options.outDir.empty() && !openEventLog(m_options.outDir, events, m_error)) return 1;
     SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {

@@ -343,7 +343,6 @@ void WebGraphicsDevice::flush() {
     glBindBuffer(GL_ARRAY_BUFFER, m_buffer);
     glBufferSubData(GL_ARRAY_BUFFER, 0, m_batch.size() * sizeof(Vertex), m_batch.data());
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m_batch.size() / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
-    ++m_drawCalls;
     m_batch.clear();
 }
 
@@ -373,5 +372,4 @@ engine::Image WebGraphicsDevice::readPixels() {
 void WebGraphicsDevice::present() {
     // The browser shows the canvas when the frame's step returns.
     flush();
-    m_drawCalls = 0;
 }

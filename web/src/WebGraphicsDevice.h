@@ -32,7 +32,6 @@ public:
     void present() override;
 
     // Draw calls since the last present (batching at work).
-    int drawCalls() const { return m_drawCalls; }
 
 private:
     struct Vertex {
@@ -60,7 +59,6 @@ private:
     engine::PixelRect m_clip;
     std::vector<Vertex> m_batch;
     unsigned m_batchTexture = 0;
-    int m_drawCalls = 0;
     // Expires with the device: textures that outlive it free nothing.
     std::shared_ptr<int> m_life = std::make_shared<int>(0);
 };

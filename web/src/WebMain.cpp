@@ -74,16 +74,10 @@ bool makeRun(const Options& options, bool scripted, std::string& error) {
     return true;
 }
 
-std::vector<std::string> readLines(const std::string& path) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
 void playScript(const Options& options) {
     std::string error;
-    if (!makeRun(options, true, error)) {
+    std::vector<std::string> lines;
+    if (!readScript(options.script, lines, error) || !makeRun(options, true, error)) {
         solochain_script_finished(2, error.c_str());
         return;
     }
@@ -92,14 +86,16 @@ void playScript(const Options& options) {
     director->getScheduler()->holdHandOvers(true);
     if (options.seed) engine::Device::seed(*options.seed);
     const std::string out = options.outDir.empty() ? std::string("/out") : options.outDir;
-    auto events = std::make_shared<std::ofstream>(out + "/events.jsonl", std::ios::binary | std::ios::trunc);
-    engine::EventLog::setSink([events](const std::string& type, const engine::EventLog::Fields& fields, double t) {
-        *events << engine::EventLog::toJsonLine(type, fields, t) << '\n';
-    });
+    std::ofstream events;
+    if (!openEventLog(out, events, error)) {
+        solochain_script_finished(2, error.c_str());
+        return;
+    }
+    logEventsTo(events);
 
     startApplication();
     s_run->context->stepHeadless(kFrame);
-    engine::ScriptPlayer player(readLines(options.script), out, s_run->view->getFrameSize().height);
+    engine::ScriptPlayer player(std::move(lines), out, s_run->view->getFrameSize().height);
     int status = 0;
     std::string message;
     if (player.runToEnd() == engine::ScriptPlayer::Status::Failed) {
@@ -107,7 +103,6 @@ void playScript(const Options& options) {
         message = options.script + ":" + std::to_string(player.failedLine()) + ": " + player.error();
     }
     engine::EventLog::setSink(nullptr);
-    events->flush();
     solochain_script_finished(status, message.c_str());
 }
 
