@@ -30,15 +30,17 @@ std::string executableDir() {
     return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
-std::string defaultAssetsDir() {
-    if (const char* env = std::getenv("SOLOCHAIN_ASSETS_DIR"); env && *env) return env;
+std::string shippedFolder(const std::string& inBuildTree, const std::string& inShare) {
     const std::string dir = executableDir();
-    // A build tree keeps the folder beside the binary; an installed binary
-    // in <prefix>/bin finds it under <prefix>/share.
-    const std::string beside = dir + "/assets";
-    const std::string installed = dir + "/../share/solochain/assets";
+    const std::string beside = dir + "/" + inBuildTree;
+    const std::string installed = dir + "/../share/solochain/" + inShare;
     if (::access(beside.c_str(), F_OK) != 0 && ::access(installed.c_str(), F_OK) == 0) return installed;
     return beside;
+}
+
+std::string defaultAssetsDir() {
+    if (const char* env = std::getenv("SOLOCHAIN_ASSETS_DIR"); env && *env) return env;
+    return shippedFolder("assets", "assets");
 }
 
 void prepareEngine(const Options& o) {
