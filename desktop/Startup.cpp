@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -33,9 +34,12 @@ std::string executableDir() {
 std::string shippedFolder(const std::string& inBuildTree, const std::string& inShare) {
     const std::string dir = executableDir();
     const std::string beside = dir + "/" + inBuildTree;
-    const std::string installed = dir + "/../share/solochain/" + inShare;
-    if (::access(beside.c_str(), F_OK) != 0 && ::access(installed.c_str(), F_OK) == 0) return installed;
-    return beside;
+    if (::access(beside.c_str(), F_OK) == 0) return beside;
+    // An installed binary: its share folder, named without the "bin/..".
+    char real[PATH_MAX];
+    const std::string share = dir + "/../share/solochain";
+    if (!::realpath(share.c_str(), real)) return beside;
+    return std::string(real) + "/" + inShare;
 }
 
 std::string defaultAssetsDir() {

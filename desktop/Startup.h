@@ -9,8 +9,8 @@ struct Options;
 std::string executableDir();
 
 // A folder shipped with the game: beside the executable in a build tree, or
-// <prefix>/share/solochain/inShare for a binary installed in <prefix>/bin;
-// the first that exists, else the one beside.
+// <prefix>/share/solochain/inShare for a binary installed in <prefix>/bin
+// (named even when missing, so that an error says where it was looked for).
 std::string shippedFolder(const std::string& inBuildTree, const std::string& inShare);
 
 // The resource root when --assets is not given: $SOLOCHAIN_ASSETS_DIR when
