@@ -422,17 +422,17 @@
     // byte arrays.
     readAll() {
       if (!this.db) return Promise.resolve(new Map());
+      // Two requests in all, not one task per record as a cursor takes.
       return new Promise((resolve) => {
         const files = new Map();
         const tx = this.db.transaction("files", "readonly");
-        const cursor = tx.objectStore("files").openCursor();
-        cursor.onsuccess = () => {
-          const c = cursor.result;
-          if (!c) return;
-          files.set(c.key, c.value);
-          c.continue();
+        const store = tx.objectStore("files");
+        const keys = store.getAllKeys();
+        const values = store.getAll();
+        tx.oncomplete = () => {
+          keys.result.forEach((key, i) => files.set(key, values.result[i]));
+          resolve(files);
         };
-        tx.oncomplete = () => resolve(files);
         tx.onerror = tx.onabort = () => resolve(new Map());
       }).then((files) => {
         for (const [path, value] of files) if (!(value instanceof Blob || value instanceof Uint8Array)) files.delete(path);
