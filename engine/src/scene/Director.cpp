@@ -117,6 +117,10 @@ void Director::runFrame(float dt) {
     if (m_drawPolicy == DrawPolicy::EveryFrame) draw = true;
     if (m_drawPolicy == DrawPolicy::WhenChanged)
         draw = draw || m_changed || queued > 0 || fired > 0 || stepped > 0;
+    // A scene replaced during the frame is not drawn again: its successor is
+    // drawn from the next frame, so the frame would be gone at once. What was
+    // asked for (a capture, a window uncovered) is drawn all the same.
+    if (m_next && !m_drawRequested && m_afterDraw.empty()) draw = false;
     if (m_renderer && draw) {
         m_drawRequested = false;
         m_changed = false;

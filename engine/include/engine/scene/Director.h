@@ -56,7 +56,9 @@ public:
     bool isFrameLoopRunning() const { return m_frameLoopRunning; }
 
     // Which frames runFrame draws. State advances every frame whatever the
-    // policy; only the pixels of a frame that is not drawn are skipped.
+    // policy; only the pixels of a frame that is not drawn are skipped. Under
+    // any policy, a frame during which the scene was replaced is drawn only
+    // when asked for: the new scene is drawn from the next frame.
     enum class DrawPolicy {
         EveryFrame,
         // A window: a frame in which nothing shown can have changed is neither
