@@ -1,8 +1,5 @@
 #include "GameHost.h"
 
-#include <unistd.h>
-
-#include <climits>
 #include <cstdlib>
 #include <sstream>
 
@@ -49,14 +46,7 @@ host::DesktopHostConfig gameHostConfig() {
     return c;
 }
 
-std::string javaClassPath() {
-    const std::string dir = executableDir();
-    const std::string beside = dir + "/java/classes";
-    if (::access(beside.c_str(), F_OK) == 0) return beside;
-    const std::string share = dir + "/../share/solochain";
-    char real[PATH_MAX];
-    return std::string(::realpath(share.c_str(), real) ? real : share.c_str()) + "/java";
-}
+std::string javaClassPath() { return shippedFolder("java/classes", "java"); }
 
 #ifdef SOLOCHAIN_JAVA_HOST
 struct JavaHostScope::Java {

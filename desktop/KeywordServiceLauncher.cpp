@@ -106,8 +106,7 @@ bool KeywordServiceLauncher::ended() {
 }
 
 bool KeywordServiceLauncher::startIfNeeded() {
-    // A service of our own that still runs is there (or on its way).
-    if (m_port == 0 || !ended()) return false;
+    if (m_port == 0) return false;
     const int port = m_port;
     const std::string& binary = m_binary;
     // Binding is the test of whether something is there already: a service
@@ -124,6 +123,10 @@ bool KeywordServiceLauncher::startIfNeeded() {
         ::close(fd);
         return false;
     }
+    // Nothing listens, yet a service of ours may not have ended: a killed
+    // one lets go of its socket a moment before it can be reaped, one that
+    // stops closes it before it has answered its last. It no longer serves.
+    if (!ended()) stop();
 
     const pid_t parent = ::getpid();
     const pid_t pid = ::fork();

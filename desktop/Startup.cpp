@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -30,15 +31,20 @@ std::string executableDir() {
     return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
+std::string shippedFolder(const std::string& inBuildTree, const std::string& inShare) {
+    const std::string dir = executableDir();
+    const std::string beside = dir + "/" + inBuildTree;
+    if (::access(beside.c_str(), F_OK) == 0) return beside;
+    // An installed binary: its share folder, named without the "bin/..".
+    char real[PATH_MAX];
+    const std::string share = dir + "/../share/solochain";
+    if (!::realpath(share.c_str(), real)) return beside;
+    return std::string(real) + "/" + inShare;
+}
+
 std::string defaultAssetsDir() {
     if (const char* env = std::getenv("SOLOCHAIN_ASSETS_DIR"); env && *env) return env;
-    const std::string dir = executableDir();
-    // A build tree keeps the folder beside the binary; an installed binary
-    // in <prefix>/bin finds it under <prefix>/share.
-    const std::string beside = dir + "/assets";
-    const std::string installed = dir + "/../share/solochain/assets";
-    if (::access(beside.c_str(), F_OK) != 0 && ::access(installed.c_str(), F_OK) == 0) return installed;
-    return beside;
+    return shippedFolder("assets", "assets");
 }
 
 void prepareEngine(const Options& o) {

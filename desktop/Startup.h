@@ -8,6 +8,11 @@ struct Options;
 // The folder of the running executable ("." when it cannot be told).
 std::string executableDir();
 
+// A folder shipped with the game: beside the executable in a build tree, or
+// <prefix>/share/solochain/inShare for a binary installed in <prefix>/bin
+// (named even when missing, so that an error says where it was looked for).
+std::string shippedFolder(const std::string& inBuildTree, const std::string& inShare);
+
 // The resource root when --assets is not given: $SOLOCHAIN_ASSETS_DIR when
 // set, else the folder "assets" beside the executable, else (an installed
 // binary) ../share/solochain/assets from the executable's folder.

@@ -9,8 +9,12 @@
 
 #include "DrawHelpers.h"
 #include "engine/core/EngineContext.h"
+#include "engine/platform/DeviceTexture.h"
+#include "engine/platform/GraphicsDevice.h"
 #include "engine/platform/ImageCodec.h"
+#include "engine/platform/RenderTarget.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/ColorLayer.h"
 #include "render/ImageSize.h"
@@ -99,6 +103,33 @@ TEST(Texture, FilesDecodeInTheBackgroundToThePixelsTheCodecGives) {
     auto again = cache->load("picture.png");
     again.reset();
     cache->clear();
+}
+
+// A device that cannot hold a texture (too large for it, out of memory) is
+// asked once, not on every frame that draws it.
+TEST(Texture, ADeviceThatRefusesItIsNotAskedAgain) {
+    struct RefusingDevice : engine::GraphicsDevice {
+        int asked = 0;
+        int width() const override { return 8; }
+        int height() const override { return 8; }
+        std::unique_ptr<engine::DeviceTexture> makeTexture(const engine::Image&) override {
+            ++asked;
+            return nullptr;
+        }
+        void clear(const engine::Color4&) override {}
+        void drawQuad(const engine::DeviceTexture*, const engine::QuadCorner[4]) override {}
+        void setClip(const engine::PixelRect*) override {}
+        std::unique_ptr<engine::RenderTarget> makeTarget(int, int) override { return nullptr; }
+        void bindTarget(engine::RenderTarget*) override {}
+        engine::Image readPixels() override { return {}; }
+        void present() override {}
+    };
+    const auto texture = engine::Texture::fromImage(gradient(4, 4));
+    RefusingDevice refusing, another;
+    for (int frame = 0; frame < 3; ++frame) EXPECT_EQ(texture->onDevice(refusing), nullptr);
+    EXPECT_EQ(refusing.asked, 1);
+    EXPECT_EQ(texture->onDevice(another), nullptr);
+    EXPECT_EQ(another.asked, 1) << "another device is asked anew";
 }
 
 // The codec reads PNG and JPEG and nothing else: SDL_image would try every

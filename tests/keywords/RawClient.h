@@ -13,7 +13,9 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string>
 
 struct RawAnswer {
@@ -140,16 +142,40 @@ private:
 
 // A loopback port that nothing listens on now (for a server the test starts
 // on a port it must know beforehand).
-inline int freePort() {
+// Binds a loopback socket to the port (0: any the kernel gives), lets it go
+// again and returns the port it had, or -1 when the port was taken.
+inline int bindAndRelease(int port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<uint16_t>(port));
     socklen_t length = sizeof a;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+                       ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length) == 0;
     ::close(fd);
-    return ntohs(a.sin_port);
+    return bound ? ntohs(a.sin_port) : -1;
+}
+
+// A loopback port that is free now and stays free for a test that binds it
+// later (a service started, stopped and started again on it): taken below the
+// kernel's range for the source ports of outgoing connections, so that no
+// client of another test running at the same time can be handed it.
+inline int freePort() {
+    int ephemeralLow = 32768, ephemeralHigh = 60999;
+    if (FILE* f = std::fopen("/proc/sys/net/ipv4/ip_local_port_range", "r")) {
+        if (std::fscanf(f, "%d %d", &ephemeralLow, &ephemeralHigh) != 2) ephemeralLow = 32768;
+        std::fclose(f);
+    }
+    constexpr int kLowest = 10000;
+    const int span = ephemeralLow - kLowest;
+    static std::minstd_rand pick(static_cast<unsigned>(std::random_device{}()) ^ static_cast<unsigned>(::getpid()));
+    for (int attempt = 0; span > 0 && attempt < 1000; ++attempt) {
+        const int port = kLowest + static_cast<int>(pick() % static_cast<unsigned>(span));
+        if (bindAndRelease(port) == port) return port;
+    }
+    // No room below the range: any port the kernel gives.
+    return bindAndRelease(0);
 }
 
 inline std::string lookupRequest(const std::string& encodedWord, const std::string& extraHeaders = {}) {

@@ -1,7 +1,7 @@
 // The page's storage and network glue, driven by the probe program the way
 // the web platform drives it, and the dictionary's download in the game.
 import assert from "node:assert/strict";
-import { closeSync, openSync, readFileSync, readSync } from "node:fs";
+import { closeSync, openSync, readFileSync, readSync, statSync } from "node:fs";
 import { createServer, request } from "node:http";
 import { after, before, test } from "node:test";
 
@@ -109,21 +109,21 @@ test("every request is answered exactly once: an answer, an HTTP error, a stall,
 });
 
 // In front of the site, on an origin (and so a storage) of its own: while
-// `stalling`, the dictionary's first bytes, a few more a little later, then
-// nothing, on a connection kept open; everything else passes through.
-async function startStallingProxy(upstream, stepMs) {
-    const dictionary = site + "/DB/dictionary_master.db";
+// `stalling`, the first bytes of one file of the site (the dictionary by
+// default), a few more a little later, then nothing, on a connection kept
+// open; everything else passes through.
+async function startStallingProxy(upstream, stepMs, file = "DB/dictionary_master.db") {
     const firstBytes = (n) => {
         const bytes = Buffer.alloc(n);
-        const fd = openSync(dictionary, "r");
+        const fd = openSync(site + "/" + file, "r");
         readSync(fd, bytes, 0, n, 0);
         closeSync(fd);
         return bytes;
     };
-    const size = JSON.parse(readFileSync(site + "/site.json", "utf8")).dictionary.size;
+    const size = statSync(site + "/" + file).size;
     const proxy = { stalling: true, asked: [], droppedAfter: [] };
     const server = createServer((req, res) => {
-        if (req.url.split("?")[0] === "/DB/dictionary_master.db") {
+        if (req.url.split("?")[0] === "/" + file) {
             const asked = Date.now();
             proxy.asked.push(asked);
             if (proxy.stalling) {
@@ -210,6 +210,43 @@ test("a dictionary download that stalls is given up: the player is told, a tap w
         await page.waitForFunction(() => window.SolochainPage.filesOnTheirWay === 0, null, { timeout: 60000 });
         const size = JSON.parse(readFileSync(site + "/site.json", "utf8")).dictionary.size;
         assert.deepEqual(await storedCopy(), { inFolder: size, record: size }, "the next visit keeps its copy");
+    } finally {
+        await page.close();
+        await proxy.stop();
+    }
+});
+
+test("a download of the game's files that stalls is given up: the player is told and offered a retry, which starts the game", { skip: skip || false }, async () => {
+    const STALL_MS = 1000;
+    const MORE_AFTER_MS = 700;
+    const proxy = await startStallingProxy(server.origin, MORE_AFTER_MS, "assets.pack");
+    const page = await browser.newPage();
+    await page.addInitScript((ms) => (window.SolochainPageOptions = { assetsStallMs: ms }), STALL_MS);
+    try {
+        await page.goto(proxy.origin + "/index.html?lang=ja", { waitUntil: "commit" });
+        await page.waitForSelector("#splash-retry", { state: "visible", timeout: 2 * STALL_MS + 5000 });
+        // Given up a stall time after the last bytes came, not after the first.
+        const waited = Date.now() - proxy.asked[0];
+        assert.ok(waited >= MORE_AFTER_MS + STALL_MS - 100 && waited < MORE_AFTER_MS + STALL_MS + 3000,
+            `the download was given up ${waited} ms after it was asked for`);
+        const shown = await page.evaluate(() => ({
+            message: document.getElementById("splash-message").textContent,
+            retry: document.getElementById("splash-retry").textContent,
+            splash: !document.getElementById("splash").classList.contains("gone"),
+            started: window.SolochainPage.started === true,
+        }));
+        assert.deepEqual(shown, {
+            message: "ゲームのファイルを読み込めませんでした。\n通信を確かめて、もう一度お試しください。",
+            retry: "もう一度読み込む",
+            splash: true,
+            started: false,
+        });
+
+        proxy.stalling = false;
+        await page.click("#splash-retry");
+        await waitForTitle(page, 60000);
+        await waitForText(page, "スタート", 10000);
+        assert.ok(proxy.asked.length >= 2, "the retry asks for the game's files again");
     } finally {
         await page.close();
         await proxy.stop();

@@ -13,7 +13,7 @@ game_binary="$1"
 # system libraries they load keep memory that a leak check would report.
 unset SDL_VIDEODRIVER SDL_AUDIODRIVER
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-session_dir="$(mktemp -d /tmp/solochain-window.XXXXXX)"
+session_dir="$(mktemp -d "${TMPDIR:-/tmp}/solochain-window.XXXXXX")"
 chmod 755 "$session_dir"
 session_pids=()
 

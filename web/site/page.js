@@ -21,6 +21,9 @@
   const DICTIONARY_STALL_MS = 20000;
   // How long the player is told that the dictionary could not be had.
   const DICTIONARY_FAILED_MS = 5000;
+  // The same for the game's files (assets.pack), which the game cannot
+  // start without: the page then says so and offers to load it again.
+  const ASSETS_STALL_MS = 20000;
 
   const query = new URLSearchParams(location.search);
   const config = {
@@ -32,8 +35,10 @@
   };
   // The game's language when the address does not say: the browser's.
   const language = config.lang || ((navigator.language || "").toLowerCase().startsWith("ja") ? "ja" : "en");
-  const askedStallMs = Number((window.SolochainPageOptions || {}).dictionaryStallMs);
-  const dictionaryStallMs = askedStallMs > 0 ? Math.min(DICTIONARY_STALL_MS, askedStallMs) : DICTIONARY_STALL_MS;
+  const pageOptions = window.SolochainPageOptions || {};
+  const stallMs = (asked, longest) => (Number(asked) > 0 ? Math.min(longest, Number(asked)) : longest);
+  const dictionaryStallMs = stallMs(pageOptions.dictionaryStallMs, DICTIONARY_STALL_MS);
+  const assetsStallMs = stallMs(pageOptions.assetsStallMs, ASSETS_STALL_MS);
   const scripted = config.script !== null;
   // Another program on the same page (the probe of the browser tests) says
   // so on the <html> element; "bare" skips the game's files.
@@ -47,6 +52,9 @@
   const progress = document.getElementById("progress");
   const progressBar = document.getElementById("progress-bar");
   const splashMessage = document.getElementById("splash-message");
+  const splashRetry = document.getElementById("splash-retry");
+  // The fonts the head already asks for (pack-site names them there and in site.json).
+  const headFonts = Array.from(document.querySelectorAll('link[rel="preload"][as="font"]'), (l) => l.getAttribute("href"));
 
   const page = (window.SolochainPage = {
     config,
@@ -62,6 +70,27 @@
   function fail(text) {
     say(text);
     if (scripted) document.title = "script failed: " + text;
+  }
+
+  // The game's files could not be had: the game cannot start, so the
+  // player is told so plainly and may load the page again.
+  function failToLoad(why) {
+    console.warn("the game's files could not be loaded:", why);
+    if (scripted) {
+      fail(why);
+      return;
+    }
+    say(
+      language === "en"
+        ? "The game's files could not be loaded.\nCheck the connection and try again."
+        : "ゲームのファイルを読み込めませんでした。\n通信を確かめて、もう一度お試しください。",
+    );
+    splashMessage.setAttribute("role", "alert");
+    if (splashRetry) {
+      splashRetry.textContent = language === "en" ? "Try again" : "もう一度読み込む";
+      splashRetry.onclick = () => location.reload();
+      splashRetry.hidden = false;
+    }
   }
 
   // ---------------------------------------------------------------- layout
@@ -393,17 +422,17 @@
     // byte arrays.
     readAll() {
       if (!this.db) return Promise.resolve(new Map());
+      // Two requests in all, not one task per record as a cursor takes.
       return new Promise((resolve) => {
         const files = new Map();
         const tx = this.db.transaction("files", "readonly");
-        const cursor = tx.objectStore("files").openCursor();
-        cursor.onsuccess = () => {
-          const c = cursor.result;
-          if (!c) return;
-          files.set(c.key, c.value);
-          c.continue();
+        const store = tx.objectStore("files");
+        const keys = store.getAllKeys();
+        const values = store.getAll();
+        tx.oncomplete = () => {
+          keys.result.forEach((key, i) => files.set(key, values.result[i]));
+          resolve(files);
         };
-        tx.oncomplete = () => resolve(files);
         tx.onerror = tx.onabort = () => resolve(new Map());
       }).then((files) => {
         for (const [path, value] of files) if (!(value instanceof Blob || value instanceof Uint8Array)) files.delete(path);
@@ -633,25 +662,56 @@
 
   // assets.pack: the game's resource files back to back; site.json says
   // where each one starts. Both are asked for at once.
+  // A transfer that stalls (nothing for assetsStallMs) or breaks off is
+  // given up, and so is one of another size than site.json gives: nothing of
+  // it reaches the game.
+  // The fonts come as files of their own (the game reads them too), asked
+  // for at once when the head names them.
   async function loadAssets(sitePromise) {
-    const [bytes, site] = await Promise.all([fetchBytes("assets.pack"), sitePromise]);
+    const watched = (url) =>
+      fetchBytes(url, 0, null, assetsStallMs).catch((e) => {
+        throw new LoadFailure((e && e.message) || String(e));
+      });
+    const pack = watched("assets.pack");
+    const early = new Map(headFonts.map((path) => [path, watched(path)]));
+    const site = await sitePromise;
+    const fonts = site.fonts.map((f) => (early.get(f.path) || watched(f.path)).then((bytes) => ({ path: f.path, bytes, size: f.size })));
+    const bytes = await pack;
     performance.mark("assets.pack");
-    if (bytes.length !== site.pack.size) throw new Error("assets.pack does not match site.json");
-    return site.pack.files.map((f) => ({ path: f.path, bytes: bytes.subarray(f.offset, f.offset + f.size) }));
+    if (bytes.length !== site.pack.size) throw new LoadFailure("assets.pack: " + bytes.length + " bytes, not " + site.pack.size);
+    const files = site.pack.files.map((f) => ({ path: f.path, bytes: bytes.subarray(f.offset, f.offset + f.size) }));
+    for (const f of await Promise.all(fonts)) {
+      if (f.bytes.length !== f.size) throw new LoadFailure(f.path + ": " + f.bytes.length + " bytes, not " + f.size);
+      files.push({ path: f.path, bytes: f.bytes });
+    }
+    return files;
   }
 
-  // The browser draws the labels with the game's own font.
-  async function loadFonts(files) {
-    const families = new Map();
+  // The game's own files did not come (see failToLoad).
+  class LoadFailure extends Error {}
+
+  // The browser draws the labels with the game's own fonts, loaded by URL
+  // (the head asks for them at once): the browser decodes them beside the
+  // page's thread, while the program compiles. A face made from bytes would
+  // be decoded on the page's thread, a fifth of a later visit's start.
+  async function loadFonts(sitePromise) {
     let n = 0;
-    for (const f of files) {
-      if (!/\.(ttf|otf)$/i.test(f.path)) continue;
-      const family = "solochain-font-" + n++;
-      const face = new FontFace(family, f.bytes);
-      await face.load();
-      document.fonts.add(face);
-      families.set(ASSETS_DIR + "/" + f.path, family);
-    }
+    const load = (path) => {
+      const face = new FontFace("solochain-font-" + n++, "url(" + encodeURI(path) + ")");
+      return face.load().catch((e) => {
+        throw new LoadFailure(path + ": " + ((e && e.message) || e));
+      });
+    };
+    const early = new Map(headFonts.map((path) => [path, load(path)]));
+    const site = await sitePromise;
+    const families = new Map();
+    await Promise.all(
+      site.fonts.map(async (f) => {
+        const face = await (early.get(f.path) || load(f.path));
+        document.fonts.add(face);
+        families.set(ASSETS_DIR + "/" + f.path, face.family);
+      }),
+    );
     performance.mark("fonts");
     return families;
   }
@@ -831,6 +891,7 @@
   page.hideSplash = () => {
     performance.mark("first frame");
     splash.classList.add("gone");
+    stage.classList.remove("covered");
   };
 
   // One engine step per animation frame, with the real time since the last
@@ -920,7 +981,7 @@
     // first; the canvas is set up while it is on its way.
     const program = loadProgram();
     const site = bare
-      ? Promise.resolve({ pack: { size: 0, files: [] }, dictionary: { size: 0 } })
+      ? Promise.resolve({ pack: { size: 0, files: [] }, fonts: [], dictionary: { size: 0 } })
       : fetch("site.json", { cache: "no-cache" })
           .then((r) => {
             if (!r.ok) throw new Error("site.json: HTTP " + r.status);
@@ -944,13 +1005,14 @@
       loaded = await Promise.all([
         program,
         assets,
-        assets.then(loadFonts),
+        loadFonts(site),
         stored,
         site,
         scriptText,
       ]);
     } catch (e) {
-      fail(e.message);
+      if (e instanceof LoadFailure) failToLoad(e.message);
+      else fail(e.message);
       return;
     }
     const [, files, families, storedFiles, siteFiles, script] = loaded;

@@ -9,7 +9,6 @@
 // first touch; effects played before that are not heard, as browsers want.
 class WebAudioDevice final : public engine::AudioDevice {
 public:
-    bool makesSound() const override { return true; }
     bool load(const std::string& name, const std::string& bytes) override;
     bool isLoaded(const std::string& name) const override;
     bool play(const std::string& name, bool loop, float pitch, float pan, float gain) override;

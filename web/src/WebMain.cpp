@@ -113,13 +113,20 @@ void play(const Options& options) {
         return;
     }
     engine::Director* director = engine::Director::getInstance();
-    director->setDrawPolicy(engine::Director::DrawPolicy::WhenChanged);
+    // The splash scene's frames are never on screen (the page steps the game
+    // to the title before the browser paints): they are not drawn, so the
+    // first frame drawn, and the only one the browser's first paint waits
+    // for, is the title's.
+    director->setDrawPolicy(engine::Director::DrawPolicy::WhenAsked);
     director->getTextInput()->setHost(&s_run->textInput);
     // The page learns when the title is first on screen (start-up figures).
     engine::EventLog::setSink([](const std::string& type, const engine::EventLog::Fields& fields, double) {
-        if (type != "scene") return;
+        if (type != "scene" || s_run->titleReached) return;
         for (const auto& f : fields)
-            if (f.first == "scene" && f.second.asString() == "TitleScene") s_run->titleReached = true;
+            if (f.first == "scene" && f.second.asString() == "TitleScene") {
+                s_run->titleReached = true;
+                engine::Director::getInstance()->setDrawPolicy(engine::Director::DrawPolicy::WhenChanged);
+            }
     });
     startApplication();
     solochain_run_frames();

@@ -19,7 +19,11 @@ for (const key of ["assets", "static", "site"]) {
 }
 
 const DICTIONARY = "DB/dictionary_master.db";
-const COMPRESSIBLE = /\.(js|wasm|pack|json|html|css|db|webmanifest|txt|svg)$/;
+// Fonts travel as files of their own, asked for from the page's head: the
+// browser decodes a font it loads by URL beside the page's thread, while the
+// program compiles.
+const FONT = /^Font\/.*\.(ttf|otf)$/i;
+const COMPRESSIBLE = /\.(js|wasm|pack|json|html|css|db|webmanifest|txt|svg|ttf|otf)$/;
 
 function walk(dir, base = dir, out = []) {
     for (const name of readdirSync(dir).sort()) {
@@ -50,16 +54,16 @@ function put(path, bytes) {
 const site = args.site;
 mkdirSync(site, { recursive: true });
 
-// The page's own files; sw.js is made from its template below.
+// The page's own files; sw.js and index.html are made from their templates below.
 for (const rel of walk(args.static)) {
-    if (rel === "sw.js.in") continue;
+    if (rel === "sw.js.in" || rel === "index.html") continue;
     copy(join(args.static, rel), join(site, rel));
 }
 // The page's splash shows the game's own splash picture.
 copy(join(args.assets, "System/splash.png"), join(site, "splash.png"));
 
 // Every resource except the dictionary, back to back.
-const packed = walk(args.assets).filter((rel) => !rel.startsWith("DB/"));
+const packed = walk(args.assets).filter((rel) => !rel.startsWith("DB/") && !FONT.test(rel));
 const chunks = [];
 const files = [];
 let offset = 0;
@@ -79,6 +83,10 @@ if (!existsSync(join(site, DICTIONARY))) {
     process.exit(1);
 }
 const dictionarySize = statSync(join(site, DICTIONARY)).size;
+const fonts = walk(args.assets).filter((rel) => FONT.test(rel));
+for (const rel of fonts) copy(join(args.assets, rel), join(site, rel));
+const preloads = fonts.map((rel) => `<link rel="preload" href="${rel}" as="font" type="font/${rel.split(".").pop().toLowerCase()}" crossorigin>`);
+put(join(site, "index.html"), Buffer.from(readFileSync(join(args.static, "index.html"), "utf8").replace("<!-- @FONT_PRELOADS@ -->", preloads.join("\n"))));
 
 // The version names the service worker's cache: any change of any file makes a new one.
 const hash = createHash("sha256");
@@ -93,6 +101,7 @@ const kept = ["./", ...siteFiles.filter((rel) => !rel.startsWith("DB/") && !rel.
 const manifest = {
     version,
     pack: { size: pack.length, files },
+    fonts: fonts.map((rel) => ({ path: rel, size: statSync(join(site, rel)).size })),
     dictionary: { size: dictionarySize },
 };
 put(join(site, "site.json"), Buffer.from(JSON.stringify(manifest)));
@@ -113,4 +122,4 @@ for (const rel of walk(site)) {
     if (existsSync(gz) && statSync(gz).mtimeMs >= statSync(full).mtimeMs) continue;
     writeFileSync(gz, gzipSync(readFileSync(full), { level: 9 }));
 }
-console.log(`site ${version}: ${packed.length} resources, pack ${pack.length} bytes, dictionary ${dictionarySize} bytes`);
+console.log(`site ${version}: ${packed.length} resources, pack ${pack.length} bytes, ${fonts.length} fonts, dictionary ${dictionarySize} bytes`);

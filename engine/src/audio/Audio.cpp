@@ -66,7 +66,6 @@ void Audio::setEffectsVolume(float volume) {
 
 float Audio::getEffectsVolume() const { return m_volume; }
 
-bool Audio::isSilent() const { return !m_device->makesSound(); }
 
 bool Audio::isEffectLoaded(const std::string& file) const { return m_device->isLoaded(file); }
 

@@ -9,7 +9,6 @@ namespace engine {
 // Remembers which effects were loaded; makes no sound.
 class SilentAudioDevice : public AudioDevice {
 public:
-    bool makesSound() const override { return false; }
     bool load(const std::string& name, const std::string& bytes) override {
         if (bytes.empty()) return false;
         m_loaded.insert(name);

@@ -102,9 +102,14 @@ const Image& Texture::image() const {
 
 const DeviceTexture* Texture::onDevice(GraphicsDevice& device) const {
     // One copy at a time: a texture drawn by a second device moves there.
-    if (!m_onDevice || m_onDevice->deviceId() != device.id()) {
+    // A device that could not take it is not asked again every frame.
+    if ((!m_onDevice || m_onDevice->deviceId() != device.id()) && m_refusedBy != device.id()) {
         m_onDevice.reset();
         if (!image().empty()) m_onDevice = device.makeTexture(m_image);
+        if (!m_onDevice && !image().empty()) {
+            m_refusedBy = device.id();
+            Log::debug("texture", "the device cannot take " + m_path);
+        }
     }
     return m_onDevice.get();
 }

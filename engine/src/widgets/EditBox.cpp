@@ -46,8 +46,10 @@ EditBox::EditBox() = default;
 
 EditBox::~EditBox() {
     // A box that never left a running scene may still hold the focus.
-    if (m_focused) Director::getInstance()->getTextInput()->unfocus(this);
-    if (m_blinking) Director::getInstance()->getScheduler()->cancel(this, kCaretTimer);
+    if (m_focused) {
+        Director::getInstance()->getTextInput()->unfocus(this);
+        Director::getInstance()->getScheduler()->cancel(this, kCaretTimer);
+    }
 }
 
 bool EditBox::init(const Size& size, const std::string& backgroundImage9) {
@@ -157,14 +159,14 @@ void EditBox::setFocused(bool focused) {
         restartCaret();
         return;
     }
-    if (m_blinking) Director::getInstance()->getScheduler()->cancel(this, kCaretTimer);
-    m_blinking = m_caretOn = false;
+    Director::getInstance()->getScheduler()->cancel(this, kCaretTimer);
+    m_caretOn = false;
     noteChange();
 }
 
 void EditBox::restartCaret() {
     if (!m_focused) return;
-    m_blinking = m_caretOn = true;
+    m_caretOn = true;
     noteChange();
     Director::getInstance()->getScheduler()->schedule(
         [this](float) {

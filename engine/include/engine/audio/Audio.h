@@ -32,7 +32,6 @@ public:
     void stopEffects();
     void setEffectsVolume(float volume);
     float getEffectsVolume() const;
-    bool isSilent() const;
     // The effect has been decoded and kept (by a preload or a first play).
     bool isEffectLoaded(const std::string& file) const;
 

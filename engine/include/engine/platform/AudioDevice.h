@@ -7,8 +7,6 @@ namespace engine {
 class AudioDevice {
 public:
     virtual ~AudioDevice() = default;
-    // False for a device that only records (headless runs, tests).
-    virtual bool makesSound() const = 0;
     // Decodes an effect from its file's bytes and keeps it under name;
     // false when the bytes are no sound it can play.
     virtual bool load(const std::string& name, const std::string& bytes) = 0;

@@ -50,6 +50,7 @@ private:
     // The copy on the device that drew it last. Declared after m_image,
     // which a software device reads in place, so that it goes first.
     mutable std::unique_ptr<DeviceTexture> m_onDevice;
+    mutable uint64_t m_refusedBy = 0;  // the device that could not take it (0: none)
 };
 
 }  // namespace engine

@@ -93,7 +93,6 @@ private:
     float m_underlineX0 = 0, m_underlineX1 = 0, m_underlineY = 0;
     float m_caretX = 0, m_caretY0 = 0, m_caretY1 = 0;
     bool m_caretOn = false;
-    bool m_blinking = false;  // the blink timer is scheduled
 };
 
 }  // namespace engine

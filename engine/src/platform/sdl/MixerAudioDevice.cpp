@@ -29,7 +29,6 @@ public:
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
-    bool makesSound() const override { return true; }
     bool load(const std::string& name, const std::string& bytes) override {
         if (bytes.empty() || m_chunks.count(name)) return false;
         SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
