@@ -661,12 +661,11 @@
   }
 
   // assets.pack: the game's resource files back to back; site.json says
-  // where each one starts. Both are asked for at once.
-  // A transfer that stalls (nothing for assetsStallMs) or breaks off is
-  // given up, and so is one of another size than site.json gives: nothing of
-  // it reaches the game.
-  // The fonts come as files of their own (the game reads them too), asked
-  // for at once when the head names them.
+  // where each one starts. The fonts come as files of their own (the game
+  // reads them too), asked for at once when the head names them. A transfer
+  // that stalls (nothing for assetsStallMs) or breaks off is given up, and so
+  // is one of another size than site.json gives: nothing of it reaches the
+  // game.
   async function loadAssets(sitePromise) {
     const watched = (url) =>
       fetchBytes(url, 0, null, assetsStallMs).catch((e) => {

@@ -202,6 +202,10 @@ std::unique_ptr<engine::DeviceTexture> WebGraphicsDevice::makeTexture(const engi
     flush();
     const GLuint t = newTexture(image.width, image.height, image.pixels.data(), m_grid ? GL_NEAREST : GL_LINEAR);
     if (!t) return nullptr;
+    // The browser's GPU process takes the pixels in now, while the page
+    // goes on (the title's images load while its scene is built), instead
+    // of all at the first paint.
+    glFlush();
     return std::make_unique<GlTexture>(id(), image.width, image.height, t, 0, m_life);
 }
 
@@ -370,6 +374,9 @@ engine::Image WebGraphicsDevice::readPixels() {
 }
 
 void WebGraphicsDevice::present() {
-    // The browser shows the canvas when the frame's step returns.
+    // The browser shows the canvas when the frame's step returns; its GPU
+    // process starts drawing the frame now, while the page waits for the
+    // browser's next paint, instead of at the paint.
     flush();
+    glFlush();
 }
