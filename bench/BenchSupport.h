@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,9 +61,16 @@ public:
 
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                m_perIteration[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+        // With repetitions, a benchmark's median stands for it (each run
+        // on its own would follow whatever else the machine did meanwhile).
+        for (const Run& run : runs) {
+            if (run.iterations <= 0) continue;
+            const double perIteration = run.real_accumulated_time / static_cast<double>(run.iterations);
+            if (run.run_type == Run::RT_Iteration && !m_medians.count(run.run_name.str()))
+                m_perIteration[run.run_name.str()] = perIteration;
+            else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                m_perIteration[run.run_name.str()] = perIteration, m_medians.insert(run.run_name.str());
+        }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
@@ -74,8 +82,10 @@ public:
     }
 
 protected:
-    // Seconds of wall time per iteration, by full run name.
+    // Seconds of wall time per iteration, by full run name (the median of
+    // its repetitions where it has them).
     std::map<std::string, double> m_perIteration;
+    std::set<std::string> m_medians;
 
 private:
     std::vector<Ratio> m_ratios;

@@ -1,7 +1,9 @@
 // Laying out long text: a word with no break in it, and a rules text of many
 // lines, each in a box the width of the rules dialog. Goal: linear, so 1,000
 // times the text costs at most 1,200 times the time, and 100,000 characters
-// lay out within 100 ms.
+// lay out within 100 ms. Each is run five times and its median compared: a
+// short text's layout takes microseconds, and one run of it follows the
+// machine's other work.
 #include <string>
 
 #include "BenchSupport.h"
@@ -35,13 +37,13 @@ void latinWord(benchmark::State& state) {
     const long n = state.range(0);
     layOut(state, std::string(static_cast<size_t>(n), 'w'), std::string(static_cast<size_t>(n), 'm'));
 }
-BENCHMARK(latinWord)->Arg(100)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(latinWord)->Arg(100)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 void kanaWord(benchmark::State& state) {
     const long n = state.range(0);
     layOut(state, repeated("あ", n, 3), repeated("ん", n, 3));
 }
-BENCHMARK(kanaWord)->Arg(100)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(kanaWord)->Arg(100)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 void rulesText(benchmark::State& state) {
     const long n = state.range(0);
@@ -49,15 +51,15 @@ void rulesText(benchmark::State& state) {
     const std::string en = "- Words not in the dictionary are looked up online. There is no time limit. ";
     layOut(state, repeated(ja, n, 3), repeated(en, n, 1));
 }
-BENCHMARK(rulesText)->Arg(80)->Arg(80000)->Unit(benchmark::kMillisecond);
+BENCHMARK(rulesText)->Arg(80)->Arg(80000)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     bench::RatioReporter reporter({
-        {"latin word, 100000 / 100 characters", "latinWord/100000", "latinWord/100"},
-        {"kana word, 100000 / 100 characters", "kanaWord/100000", "kanaWord/100"},
-        {"rules text, 80000 / 80 characters", "rulesText/80000", "rulesText/80"},
+        {"latin word, 100000 / 100 characters", "latinWord/100000/repeats:5", "latinWord/100/repeats:5"},
+        {"kana word, 100000 / 100 characters", "kanaWord/100000/repeats:5", "kanaWord/100/repeats:5"},
+        {"rules text, 80000 / 80 characters", "rulesText/80000/repeats:5", "rulesText/80/repeats:5"},
     });
     return bench::runBenchmarks(argc, argv, reporter);
 }
