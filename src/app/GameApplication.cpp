@@ -88,12 +88,17 @@ bool GameApplication::launch() {
     // Last, so the strings file is found in the chosen language's folder.
     files->addSearchFolder(isJapanese ? "Text/ja.lproj" : "Text/en.lproj");
 
-    // The title's fonts and images get ready in the background while the
-    // splash shows; the sheet is not drawn before the game.
-    TitleScene::prepareFirstFrame();
+    // The splash first: its logo is decoded and its worker reads the effects
+    // before anything else is asked of the background. The title's fonts and
+    // images then get ready there while the splash shows.
     director->startWith(SplashScene::createScene());
-    engine::SpriteFrameCache::getInstance()->loadSheet(kSheetPlist, kSheetTexture);
+    TitleScene::prepareFirstFrame();
     return true;
+}
+
+void GameApplication::loadSheet() {
+    auto* frames = engine::SpriteFrameCache::getInstance();
+    if (!frames->hasSheet(kSheetPlist)) frames->loadSheet(kSheetPlist, kSheetTexture);
 }
 
 void GameApplication::enterBackground() { engine::Director::getInstance()->stopFrameLoop(); }

@@ -27,6 +27,10 @@ public:
     // Reads the stored sound flag (default on) and sets the effects volume.
     void changeMusicStatus();
 
+    // Loads the sprite sheet the game scene draws from, unless it is loaded:
+    // nothing before the game uses it, so the start-up does not read it.
+    void loadSheet();
+
     bool launch() override;
     void enterBackground() override;
     void enterForeground() override;

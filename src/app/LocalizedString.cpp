@@ -64,12 +64,17 @@ std::string LocalizedString(const char* key) {
 
 std::list<std::string> split(std::string text, std::string delimiters) {
     std::list<std::string> pieces;
-    for (auto at = text.find_first_of(delimiters); at != std::string::npos; at = text.find_first_of(delimiters)) {
+    // One delimiter (as the strings file has) is looked for a block at a time.
+    auto next = [&](size_t from) {
+        return delimiters.size() == 1 ? text.find(delimiters[0], from) : text.find_first_of(delimiters, from);
+    };
+    size_t start = 0;
+    for (auto at = next(0); at != std::string::npos; at = next(start)) {
         // Leading and doubled delimiters give no piece.
-        if (at > 0) pieces.push_back(trim(text.substr(0, at), kTrimCharacters));
-        text.erase(0, at + 1);
+        if (at > start) pieces.push_back(trim(text.substr(start, at - start), kTrimCharacters));
+        start = at + 1;
     }
-    if (!text.empty()) pieces.push_back(trim(text, kTrimCharacters));
+    if (start < text.size()) pieces.push_back(trim(text.substr(start), kTrimCharacters));
     return pieces;
 }
 

@@ -52,14 +52,14 @@ SplashScene* SplashScene::create() { return engine::createAutoreleased<SplashSce
 
 bool SplashScene::init() {
     if (!ColorLayer::init(engine::Color4(255, 255, 255, 255))) return false;
-    const engine::Size win = engine::Director::getInstance()->getSceneSize();
+    // First of all: the hand-over waits for nothing else.
+    engine::EngineContext::current().workers().startDetached(preloadEffects);
 
+    const engine::Size win = engine::Director::getInstance()->getSceneSize();
     engine::Sprite* logo = engine::Sprite::create("splash.png");
     logo->setPosition(win.width / 2, win.height / 2);
     addChild(logo);
     logo->startAction(engine::RepeatForever::create(
         engine::Sequence::create({engine::ScaleTo::create(0.5f, 1.25f), engine::ScaleTo::create(0.5f, 1.0f)})));
-
-    engine::EngineContext::current().workers().startDetached(preloadEffects);
     return true;
 }

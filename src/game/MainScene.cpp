@@ -69,6 +69,9 @@ MainScene::~MainScene() {
 bool MainScene::init() {
     if (!ColorLayer::init(Color4(255, 255, 255, 255))) return false;
     GoogleAnalytics::sendScreen(MAIN);
+    // The judge marks and the busy indicator come from the sheet; its pixels
+    // are decoded in the background long before the first answer shows them.
+    GameApplication::getInstance()->loadSheet();
 
     const Size win = Director::getInstance()->getSceneSize();
     const float s = GameApplication::getInstance()->getScaleDisplay();

@@ -83,11 +83,12 @@ Label* blackLabel(const std::string& text, float fontSize) {
 
 void TitleScene::prepareFirstFrame() {
     const float s = GameApplication::getInstance()->getScaleDisplay();
-    Label::prepareFont(kGameFont, kStartTitleSize * s, LocalizedString("BTN_TITLE_START", ""));
+    // What the first frame draws (the rest starts at scale 0 or hidden), in
+    // the order the background takes it up; the caches keep it for init().
     Label::prepareFont(kGameFont, kHandleSize * s, kHandle);
-    // What the first frame draws (the rest starts at scale 0 or hidden); the
-    // cache keeps them for init().
     for (const char* image : {kLogoImage, kTileImage, kStripImage}) TextureCache::getInstance()->load(image);
+    // The start button's title shows from the reveal on.
+    Label::prepareFont(kGameFont, kStartTitleSize * s, LocalizedString("BTN_TITLE_START", ""));
 }
 
 Scene* TitleScene::createScene(bool withInterstitial) {
@@ -137,7 +138,6 @@ bool TitleScene::init() {
     start->setLabelFont(kGameFont);
     start->setLabelFontSize(kStartTitleSize * s);
     start->setLabelColor(Color3(0, 0, 0));
-    start->setLabelText(LocalizedString("BTN_TITLE_START", ""));
     addChild(start);
     const float startY = start->getPositionY();
 
@@ -192,6 +192,8 @@ bool TitleScene::init() {
     addChild(handle);
 
     auto reveal = [this, logo, chara, start, startH, row, s] {
+        // Its title is laid out as it shows: its font is not needed before.
+        start->setLabelText(LocalizedString("BTN_TITLE_START", ""));
         KSpriteUtils::replaceImage(logo, "title_jp.png");
         logo->startAction(Blink::create(0.25f, 2));
         chara->startAction(EaseBackOut::create(ScaleTo::create(0.25f, 1.0f)));

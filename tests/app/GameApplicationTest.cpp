@@ -14,6 +14,7 @@
 #include "engine/core/Device.h"
 #include "engine/files/Files.h"
 #include "engine/files/Settings.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -161,9 +162,14 @@ TEST_F(Launched, TitleStartButtonIsLiveAndStartsAGame) {
     const float startH = start->getSize().height;
     EXPECT_EQ(engine::Vec2(320, 0.29f * 1136 + 0.25f * startH), start->getPosition());
 
+    // The sprite sheet is not read for the start-up, but for the game.
+    auto* sheets = engine::SpriteFrameCache::getInstance();
+    EXPECT_FALSE(sheets->hasSheet("texture_system.plist"));
     engine.clearEvents();
     engine.tap(start->getPositionX(), start->getPositionY());
     engine.frame();
+    EXPECT_TRUE(sheets->hasSheet("texture_system.plist"));
+    EXPECT_NE(nullptr, sheets->find("judge_right.png"));
     const auto sounds = engine.events("sound");
     ASSERT_EQ(1u, sounds.size());
     EXPECT_EQ("se_start.mp3", sounds[0].field("file"));

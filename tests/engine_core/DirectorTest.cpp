@@ -210,6 +210,30 @@ TEST(DirectorTest, DrawPoliciesDrawOnlyTheFramesTheyMust) {
 
     d->setDrawPolicy(Director::DrawPolicy::EveryFrame);
     EXPECT_EQ(drawnOver([] {}, 4), 4u);
+
+    // A scene replaced during a frame (from queued work, as a worker hands
+    // over) is not drawn once more on its way out, unless the frame is asked
+    // for or the scene has not been shown yet; its successor is drawn next.
+    auto replaceFromTheQueue = [&] {
+        d->getScheduler()->queueOnMainThread([d] { d->replaceScene(Scene::create()); });
+    };
+    for (auto policy : {Director::DrawPolicy::EveryFrame, Director::DrawPolicy::WhenChanged}) {
+        d->setDrawPolicy(policy);
+        step(1.0f / 60);
+        EXPECT_EQ(drawnOver(replaceFromTheQueue), 0u) << "the shown scene, replaced";
+        EXPECT_EQ(drawnOver([] {}), 1u) << "its successor";
+        EXPECT_EQ(drawnOver([&] {
+                      replaceFromTheQueue();
+                      d->requestDraw();
+                  }),
+                  1u)
+            << "asked for";
+        step(1.0f / 60);
+        d->replaceScene(Scene::create());
+        replaceFromTheQueue();
+        EXPECT_EQ(drawnOver([] {}), 1u) << "a scene replaced in its first frame shows once";
+        step(1.0f / 60);
+    }
 }
 
 }  // namespace

@@ -137,6 +137,14 @@ TEST_F(SafeFilesTest, ReadsOnlyRegularFilesAndNeverWaits) {
     EXPECT_EQ(ReadStatus::TooLarge, safefiles::readRegularFile((dir / "plain").string(), bytes, 2));
     EXPECT_TRUE(bytes.empty());
 
+    // Mapped, the same bytes; nothing to map in a missing or empty file.
+    const auto mapped = safefiles::mapRegularFile((dir / "plain").string());
+    ASSERT_NE(nullptr, mapped);
+    EXPECT_EQ(std::string("a\0b", 3), std::string(mapped->data(), mapped->size()));
+    EXPECT_EQ(nullptr, safefiles::mapRegularFile((dir / "none").string()));
+    writeAll(dir / "empty", "");
+    EXPECT_EQ(nullptr, safefiles::mapRegularFile((dir / "empty").string()));
+
     for (Kind k : kOddKinds) {
         const fs::path at = dir / "odd";
         fs::remove_all(at);
@@ -144,9 +152,16 @@ TEST_F(SafeFilesTest, ReadsOnlyRegularFilesAndNeverWaits) {
         bytes = "stale";
         const auto started = std::chrono::steady_clock::now();
         EXPECT_EQ(ReadStatus::NotRegular, safefiles::readRegularFile(at.string(), bytes)) << nameOf(k);
+        EXPECT_EQ(nullptr, safefiles::mapRegularFile(at.string())) << nameOf(k);
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1)) << nameOf(k);
         EXPECT_TRUE(bytes.empty()) << nameOf(k);
         EXPECT_FALSE(safefiles::isRegularFile(at.string())) << nameOf(k);
+        // Resources may be linked in: a link to a file is followed when asked.
+        const auto followed = safefiles::mapRegularFile(at.string(), safefiles::Links::Follow);
+        EXPECT_EQ(k == Kind::LinkToFile, followed != nullptr) << nameOf(k);
+        if (followed) {
+            EXPECT_EQ("outside bytes", std::string(followed->data(), followed->size()));
+        }
         ::unlink(at.c_str());
     }
 }

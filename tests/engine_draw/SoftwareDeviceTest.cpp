@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <vector>
@@ -142,6 +143,41 @@ TEST(SoftwareDevice, WholeFramesMatchSdlsSoftwareRenderer) {
         ASSERT_TRUE(got.pixels == reference.pixels());
     }
     for (SDL_Texture* t : theirs) SDL_DestroyTexture(t);
+}
+
+// A canvas is not written when made: it must still read, and draw, as
+// transparent black, whatever the memory it was given held before.
+TEST(SoftwareDevice, NewCanvasesAreTransparentBlack) {
+    // Each round's canvases are likely to get the memory the last round
+    // painted red and green.
+    for (int round = 0; round < 3; ++round) {
+        auto device = engine::makeSdlOffscreenDevice(64, 32);
+        ASSERT_TRUE(device);
+        const Image fresh = device->readPixels();
+        EXPECT_TRUE(std::all_of(fresh.pixels.begin(), fresh.pixels.end(), [](uint8_t b) { return b == 0; }));
+
+        // A quad over part of a fresh target leaves the rest of it clear,
+        // and the target then draws clear where nothing was drawn.
+        auto target = device->makeTarget(64, 32);
+        ASSERT_TRUE(target);
+        device->bindTarget(target.get());
+        const Color4 green(0, 255, 0, 255);
+        const QuadCorner corner[4] = {{{0, 2}, {}, green}, {{2, 2}, {}, green}, {{2, 0}, {}, green}, {{0, 0}, {}, green}};
+        device->drawQuad(nullptr, corner);
+        const Image inside = device->readPixels();
+        EXPECT_EQ(inside.pixels[1], 255);
+        EXPECT_EQ(inside.pixels[(10 * 64 + 10) * 4 + 3], 0) << "outside the quad";
+        device->bindTarget(nullptr);
+        const Color4 red(255, 0, 0, 255);
+        const QuadCorner all[4] = {{{0, 32}, {}, red}, {{64, 32}, {}, red}, {{64, 0}, {}, red}, {{0, 0}, {}, red}};
+        device->drawQuad(nullptr, all);
+        const QuadCorner shown[4] = {{{0, 32}, {0, 1}, Color4()}, {{64, 32}, {1, 1}, Color4()},
+                                     {{64, 0}, {1, 0}, Color4()}, {{0, 0}, {0, 0}, Color4()}};
+        device->drawQuad(target.get(), shown);
+        const Image out = device->readPixels();
+        EXPECT_EQ(out.pixels[(10 * 64 + 10) * 4 + 0], 255) << "the target's clear part shows the red under it";
+        EXPECT_EQ(out.pixels[(10 * 64 + 10) * 4 + 1], 0);
+    }
 }
 
 TEST(SoftwareDevice, TargetsAreDrawnIntoReadBackAndDrawnFrom) {

@@ -100,6 +100,39 @@ TEST_F(KeywordServiceTest, KnownWordsAnswerAnRssDocumentWithTheirReadings) {
     EXPECT_EQ(readings, (std::vector<std::string>{"にっぽん", "にほん"}));
 }
 
+// The documents byte for byte: the game reads the lines as they stand, and
+// stored answers are compared with new ones.
+TEST_F(KeywordServiceTest, DocumentsKeepTheirExactText) {
+    const std::string head =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<rdf:RDF xmlns=\"http://purl.org/rss/1.0/\" xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\""
+        " xmlns:hatena=\"http://www.hatena.ne.jp/info/xmlns#\">\n";
+    const struct {
+        std::string word, document; // LINK stands for the word's own address
+    } cases[] = {
+        {"日本", head + "<channel rdf:about=\"LINK\">\n<title>日本</title>\n<link>LINK</link>\n"
+                        "<description>2 reading(s)</description>\n<items>\n<rdf:Seq>\n"
+                        "<rdf:li rdf:resource=\"LINK#1\"/>\n<rdf:li rdf:resource=\"LINK#2\"/>\n"
+                        "</rdf:Seq>\n</items>\n</channel>\n"
+                        "<item rdf:about=\"LINK#1\">\n<title>日本</title>\n<link>LINK#1</link>\n"
+                        "<description>日本 (にっぽん)</description>\n<hatena:furigana>にっぽん</hatena:furigana>\n</item>\n"
+                        "<item rdf:about=\"LINK#2\">\n<title>日本</title>\n<link>LINK#2</link>\n"
+                        "<description>日本 (にほん)</description>\n<hatena:furigana>にほん</hatena:furigana>\n</item>\n"
+                        "</rdf:RDF>\n"},
+        {"<a&'\"\t>", head + "<channel rdf:about=\"LINK\">\n<title>&lt;a&amp;&apos;&quot;&#9;&gt;</title>\n"
+                             "<link>LINK</link>\n<description>0 reading(s)</description>\n<items>\n<rdf:Seq>\n"
+                             "</rdf:Seq>\n</items>\n</channel>\n</rdf:RDF>\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        const auto res = get(keywordPath(c.word));
+        ASSERT_TRUE(res);
+        const std::string link =
+            "http://127.0.0.1:" + std::to_string(m_service.port()) + "/keyword?word=" + escape(c.word);
+        EXPECT_EQ(res->body, std::regex_replace(c.document, std::regex("LINK"), link));
+    }
+}
+
 TEST_F(KeywordServiceTest, UnknownWordAnswersADocumentWithoutItems) {
     const auto res = get(keywordPath("そろちぇーんにないことば"));
     ASSERT_TRUE(res);

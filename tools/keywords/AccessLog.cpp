@@ -4,7 +4,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 
+#include "HttpText.h"
 #include "WallClock.h"
 
 namespace {
@@ -30,6 +32,28 @@ void appendLoggable(std::string& out, std::string_view text) {
     }
 }
 
+// " STATUS BYTES 0.012ms\n", the numbers written without printf: the log
+// line is made for every answer.
+void appendTail(std::string& out, int status, size_t bytes, double milliseconds) {
+    out += ' ';
+    if (status >= 0) httptext::appendNumber(out, static_cast<unsigned>(status));
+    else out += std::to_string(status);
+    out += ' ';
+    httptext::appendNumber(out, bytes);
+    out += ' ';
+    if (milliseconds >= 0 && milliseconds < 1e12) {
+        const auto micros = static_cast<unsigned long long>(milliseconds * 1000 + 0.5);
+        httptext::appendNumber(out, micros / 1000);
+        out += '.';
+        httptext::appendNumber(out, micros % 1000, 3);
+    } else {
+        char text[48];
+        std::snprintf(text, sizeof text, "%.3f", milliseconds);
+        out += text;
+    }
+    out += "ms\n";
+}
+
 } // namespace
 
 void AccessLog::add(const WallClock& clock, std::string_view method, std::string_view path, int status, size_t bytes,
@@ -39,9 +63,7 @@ void AccessLog::add(const WallClock& clock, std::string_view method, std::string
     appendLoggable(m_buffer, method.substr(0, 32));
     m_buffer += ' ';
     appendLoggable(m_buffer, path.substr(0, 256));
-    char tail[64];
-    std::snprintf(tail, sizeof tail, " %d %zu %.3fms\n", status, bytes, milliseconds);
-    m_buffer += tail;
+    appendTail(m_buffer, status, bytes, milliseconds);
     if (m_buffer.size() >= kBlock) flush();
 }
 

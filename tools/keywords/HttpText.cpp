@@ -17,13 +17,17 @@ int hexValue(char c) {
 const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-void appendNumber(std::string& out, size_t n) {
-    char digits[24];
-    const int len = std::snprintf(digits, sizeof digits, "%zu", n);
-    out.append(digits, static_cast<size_t>(len));
-}
-
 } // namespace
+
+void appendNumber(std::string& out, unsigned long long n, int minDigits) {
+    char digits[24];
+    char* p = digits + sizeof digits;
+    do {
+        *--p = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n || (digits + sizeof digits - p < minDigits && p > digits));
+    out.append(p, static_cast<size_t>(digits + sizeof digits - p));
+}
 
 void percentDecode(std::string_view text, bool plusIsSpace, std::string& out) {
     out.clear();

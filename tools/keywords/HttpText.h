@@ -6,6 +6,10 @@
 // Small pieces of HTTP text shared by the parts of the service.
 namespace httptext {
 
+// `n` in decimal, with leading zeros up to `minDigits`; no printf, as it
+// runs for every answer and log line.
+void appendNumber(std::string& out, unsigned long long n, int minDigits = 1);
+
 // Decodes %XX; a '%' not followed by two hexadecimal digits stays as it is.
 // With `plusIsSpace` (query strings), '+' becomes a space.
 void percentDecode(std::string_view text, bool plusIsSpace, std::string& out);

@@ -1,6 +1,6 @@
 #include "KeywordFeed.h"
 
-#include <cstdio>
+#include "HttpText.h"
 
 namespace KeywordFeed {
 
@@ -68,77 +68,122 @@ std::string repaired(const std::string& word) {
     return out;
 }
 
+void appendXmlEscaped(std::string& out, std::string_view text) {
+    size_t plain = 0; // start of the run of bytes that need no escape
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char* ref;
+        switch (text[i]) {
+        case '&': ref = "&amp;"; break;
+        case '<': ref = "&lt;"; break;
+        case '>': ref = "&gt;"; break;
+        case '"': ref = "&quot;"; break;
+        case '\'': ref = "&apos;"; break;
+        case '\t': ref = "&#9;"; break;
+        case '\n': ref = "&#10;"; break;
+        case '\r': ref = "&#13;"; break;
+        default: continue;
+        }
+        out.append(text.data() + plain, i - plain);
+        out += ref;
+        plain = i + 1;
+    }
+    out.append(text.data() + plain, text.size() - plain);
+}
+
 std::string xmlEscape(const std::string& text) {
     std::string out;
     out.reserve(text.size() + 16);
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&apos;"; break;
-        case '\t': out += "&#9;"; break;
-        case '\n': out += "&#10;"; break;
-        case '\r': out += "&#13;"; break;
-        default: out += c;
-        }
-    }
+    appendXmlEscaped(out, text);
     return out;
 }
 
-std::string percentEncode(const std::string& text, bool (*keep)(unsigned char)) {
+void appendPercentEncoded(std::string& out, std::string_view text, bool (*keep)(unsigned char)) {
     static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size() * 3);
     for (unsigned char c : text) {
         if (keep(c)) {
             out += static_cast<char>(c);
         } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 0x0F];
+            const char escaped[3] = {'%', hex[c >> 4], hex[c & 0x0F]};
+            out.append(escaped, 3);
         }
     }
+}
+
+bool isUnreserved(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+           c == '_' || c == '~';
+}
+
+std::string percentEncode(const std::string& text, bool (*keep)(unsigned char)) {
+    std::string out;
+    out.reserve(text.size() * 3);
+    appendPercentEncoded(out, text, keep);
     return out;
 }
 
-std::string percentEncode(const std::string& text) {
-    return percentEncode(text, [](unsigned char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-               c == '_' || c == '~';
-    });
-}
+std::string percentEncode(const std::string& text) { return percentEncode(text, isUnreserved); }
 
-std::string build(const std::string& base, const std::string& word, const std::vector<std::string>& readings) {
-    const std::string title = xmlEscape(word);
-    const std::string link = xmlEscape(base + "/keyword?word=" + percentEncode(word));
-
-    std::string doc;
-    doc.reserve(1024 + readings.size() * 512);
+void append(std::string& doc, std::string_view base, std::string_view word, const std::vector<std::string_view>& readings) {
+    // The escaped word and link are written once and copied from the
+    // document itself where they recur.
     doc += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<rdf:RDF xmlns=\"http://purl.org/rss/1.0/\""
            " xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\""
-           " xmlns:hatena=\"http://www.hatena.ne.jp/info/xmlns#\">\n";
-    doc += "<channel rdf:about=\"" + link + "\">\n";
-    doc += "<title>" + title + "</title>\n";
-    doc += "<link>" + link + "</link>\n";
-    doc += "<description>" + std::to_string(readings.size()) + " reading(s)</description>\n";
-    doc += "<items>\n<rdf:Seq>\n";
-    for (size_t i = 0; i < readings.size(); ++i)
-        doc += "<rdf:li rdf:resource=\"" + link + "#" + std::to_string(i + 1) + "\"/>\n";
+           " xmlns:hatena=\"http://www.hatena.ne.jp/info/xmlns#\">\n"
+           "<channel rdf:about=\"";
+    const size_t linkAt = doc.size();
+    appendXmlEscaped(doc, base);
+    doc += "/keyword?word=";
+    appendPercentEncoded(doc, word, isUnreserved); // nothing in it needs an XML escape
+    const size_t linkLength = doc.size() - linkAt;
+    doc += "\">\n<title>";
+    const size_t titleAt = doc.size();
+    appendXmlEscaped(doc, word);
+    const size_t titleLength = doc.size() - titleAt;
+    auto link = [&] { doc.append(doc, linkAt, linkLength); };
+    auto title = [&] { doc.append(doc, titleAt, titleLength); };
+    doc += "</title>\n<link>";
+    link();
+    doc += "</link>\n<description>";
+    httptext::appendNumber(doc, readings.size());
+    doc += " reading(s)</description>\n<items>\n<rdf:Seq>\n";
+    for (size_t i = 0; i < readings.size(); ++i) {
+        doc += "<rdf:li rdf:resource=\"";
+        link();
+        doc += '#';
+        httptext::appendNumber(doc, i + 1);
+        doc += "\"/>\n";
+    }
     doc += "</rdf:Seq>\n</items>\n</channel>\n";
     for (size_t i = 0; i < readings.size(); ++i) {
-        const std::string itemLink = link + "#" + std::to_string(i + 1);
-        const std::string reading = xmlEscape(readings[i]);
-        doc += "<item rdf:about=\"" + itemLink + "\">\n";
-        doc += "<title>" + title + "</title>\n";
-        doc += "<link>" + itemLink + "</link>\n";
-        doc += "<description>" + title + " (" + reading + ")</description>\n";
-        doc += "<hatena:furigana>" + reading + "</hatena:furigana>\n";
-        doc += "</item>\n";
+        doc += "<item rdf:about=\"";
+        const size_t itemLinkAt = doc.size();
+        link();
+        doc += '#';
+        httptext::appendNumber(doc, i + 1);
+        const size_t itemLinkLength = doc.size() - itemLinkAt;
+        doc += "\">\n<title>";
+        title();
+        doc += "</title>\n<link>";
+        doc.append(doc, itemLinkAt, itemLinkLength);
+        doc += "</link>\n<description>";
+        title();
+        doc += " (";
+        const size_t readingAt = doc.size();
+        appendXmlEscaped(doc, readings[i]);
+        const size_t readingLength = doc.size() - readingAt;
+        doc += ")</description>\n<hatena:furigana>";
+        doc.append(doc, readingAt, readingLength);
+        doc += "</hatena:furigana>\n</item>\n";
     }
     doc += "</rdf:RDF>\n";
+}
+
+std::string build(const std::string& base, const std::string& word, const std::vector<std::string>& readings) {
+    const std::vector<std::string_view> views(readings.begin(), readings.end());
+    std::string doc;
+    doc.reserve(1024 + readings.size() * 512);
+    append(doc, base, word, views);
     return doc;
 }
 

@@ -97,17 +97,21 @@ void KeywordService::keyword(const HttpRequest& request, httptext::Persistence p
     if (!wanted[2].found || scratch.encoding != "utf8") return badRequest("ie must be utf8");
 
     scratch.readings.clear();
-    std::string feed;
+    std::string& feed = scratch.feed;
+    feed.clear();
     if (KeywordFeed::isAcceptableWord(scratch.word)) {
-        m_index.forEachReading(scratch.word, [&](std::string_view r) { scratch.readings.emplace_back(r); });
-        feed = KeywordFeed::build(m_base, scratch.word, scratch.readings);
+        m_index.forEachReading(scratch.word, [&](std::string_view r) { scratch.readings.push_back(r); });
+        KeywordFeed::append(feed, m_base, scratch.word, scratch.readings);
     } else {
         // Not UTF-8 text, or a NUL or control character inside: no keyword
         // can be spelt so, and the answer says just that.
-        feed = KeywordFeed::build(m_base, KeywordFeed::repaired(scratch.word), scratch.readings);
+        scratch.repairedWord = KeywordFeed::repaired(scratch.word);
+        KeywordFeed::append(feed, m_base, scratch.repairedWord, scratch.readings);
     }
     answer.status = 200;
     answer.bodyLength = head ? 0 : feed.size();
     httptext::appendHead(out, 200, kFeedType, feed.size(), persistence, date);
     if (!head) out += feed;
+    // A rare huge answer does not keep its memory.
+    if (feed.capacity() > 64 * 1024) std::string().swap(feed);
 }

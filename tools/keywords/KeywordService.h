@@ -19,8 +19,8 @@ class KeywordService {
 public:
     // Scratch space of one thread, so that answering allocates little.
     struct Scratch {
-        std::string path, key, value, word, mode, encoding;
-        std::vector<std::string> readings;
+        std::string path, key, value, word, mode, encoding, repairedWord, feed;
+        std::vector<std::string_view> readings; // into the index, which outlives every answer
     };
 
     struct Answer {

@@ -124,6 +124,10 @@ bool ServerLoop::init(std::string& error) {
         return false;
     }
     m_listening = true;
+    // Accepted sockets take TCP_NODELAY from the listening one: set here
+    // once, it saves a system call on every connection.
+    const int one = 1;
+    m_noDelayInherited = setsockopt(m_settings.listenFd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one) == 0;
     return true;
 }
 
@@ -194,8 +198,10 @@ void ServerLoop::acceptAll() {
             refuse(fd);
             continue;
         }
-        const int one = 1;
-        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        if (!m_noDelayInherited) {
+            const int one = 1;
+            setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        }
         auto* c = new Connection;
         c->fd = fd;
         c->allNext = m_all;

@@ -72,6 +72,7 @@ private:
     int m_wake = -1;
     bool m_stopping = false;
     bool m_listening = false;
+    bool m_noDelayInherited = false;
     int64_t m_now = 0;             // monotonic ms, taken once per wake-up
     int64_t m_listenPausedUntil = 0;
     int64_t m_stopDeadline = 0;

@@ -19,8 +19,8 @@ void WallClock::update() {
 }
 
 void WallClock::appendLogTime(std::string& out) const {
-    char millis[8];
-    std::snprintf(millis, sizeof millis, ".%03ldZ", m_millis);
+    const char millis[] = {'.', static_cast<char>('0' + m_millis / 100), static_cast<char>('0' + m_millis / 10 % 10),
+                           static_cast<char>('0' + m_millis % 10), 'Z'};
     out += m_isoSecond;
-    out += millis;
+    out.append(millis, sizeof millis);
 }

@@ -5,6 +5,10 @@
 #include <system_error>
 #include <thread>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 namespace engine {
 
 namespace {
@@ -17,12 +21,23 @@ struct WorkerScope {
     ~WorkerScope() { t_onWorker = before; }
 };
 
-// A couple of threads: quiet work comes in short bursts (a scene's images),
-// and each thread made costs the thread that makes it. Counted once: asking
-// for the number of cores reads a system file each time.
+// The cores this process may run on: fewer than the machine has when it is
+// held to some of them.
+std::size_t usableCores() {
+#if defined(__linux__)
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<std::size_t>(CPU_COUNT(&set));
+#endif
+    return std::thread::hardware_concurrency();
+}
+
+// A couple of threads, and never as many as there are cores: quiet work comes
+// in short bursts (a scene's images), the main thread goes on meanwhile, and
+// each thread made costs the thread that makes it. Counted once: asking for
+// the number of cores reads a system file each time.
 std::size_t quietThreadLimit() {
     static const std::size_t limit = [] {
-        const unsigned cores = std::thread::hardware_concurrency();
+        const std::size_t cores = usableCores();
         return std::clamp<std::size_t>(cores > 1 ? cores - 1 : 1, 1, 2);
     }();
     return limit;

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -121,6 +122,21 @@ ReadStatus readRegularFile(const std::string& path, std::string& bytes, size_t m
         bytes.append(buffer, static_cast<size_t>(n));
     }
     return ReadStatus::Ok;
+}
+
+MappedFile::~MappedFile() { ::munmap(const_cast<void*>(m_bytes), m_size); }
+
+std::unique_ptr<MappedFile> mapRegularFile(const std::string& path, Links links) {
+    const int flags = links == Links::Refuse ? kOpenFlags : kOpenFlags & ~O_NOFOLLOW;
+    Descriptor fd(::open(path.c_str(), O_RDONLY | flags));
+    if (fd.get() < 0) return nullptr;
+    struct stat st;
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) return nullptr;
+    const auto size = static_cast<size_t>(st.st_size);
+    // The mapping stays when the descriptor is closed.
+    void* bytes = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd.get(), 0);
+    if (bytes == MAP_FAILED) return nullptr;
+    return std::make_unique<MappedFile>(bytes, size);
 }
 
 bool isRegularFile(const std::string& path) {

@@ -84,6 +84,12 @@ void SpriteFrameCache::removeSheet(const std::string& plist) {
     }
 }
 
+bool SpriteFrameCache::hasSheet(const std::string& plist) const {
+    for (const auto& entry : m_frames)
+        if (entry.second.plist == plist) return true;
+    return false;
+}
+
 std::shared_ptr<SpriteFrame> SpriteFrameCache::find(const std::string& name) const {
     auto it = m_frames.find(name);
     return it == m_frames.end() ? nullptr : it->second.frame;

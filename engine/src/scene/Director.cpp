@@ -75,6 +75,7 @@ void Director::startWith(Scene* scene) {
         return;
     }
     m_running = scene;
+    m_runningShown = false;
     scene->onAttached();
     EventLog::record("scene", {{"scene", Value(sceneName(scene))}});
 }
@@ -94,6 +95,7 @@ void Director::applySceneChange() {
         m_retired.push_back(std::move(m_running));
     }
     m_running = std::move(next);
+    m_runningShown = false;
     m_running->onAttached();
     EventLog::record("scene", {{"scene", Value(sceneName(m_running.get()))}});
     m_changed = true;
@@ -117,6 +119,11 @@ void Director::runFrame(float dt) {
     if (m_drawPolicy == DrawPolicy::EveryFrame) draw = true;
     if (m_drawPolicy == DrawPolicy::WhenChanged)
         draw = draw || m_changed || queued > 0 || fired > 0 || stepped > 0;
+    // A scene replaced during the frame is not drawn again: its successor is
+    // drawn from the next frame, so the frame would be gone at once. One not
+    // yet shown is drawn once, and what was asked for (a capture, a window
+    // uncovered) is drawn all the same.
+    if (m_next && m_runningShown && !m_drawRequested && m_afterDraw.empty()) draw = false;
     if (m_renderer && draw) {
         m_drawRequested = false;
         m_changed = false;
@@ -142,7 +149,10 @@ void Director::drawScene() {
     if (!m_renderer) return;
     m_renderer->clear(Color4(0, 0, 0, 255));
     const Transform identity;
-    if (m_running) m_running->visit(*m_renderer, identity);
+    if (m_running) {
+        m_running->visit(*m_renderer, identity);
+        m_runningShown = true;
+    }
     if (m_overlay) m_overlay->visit(*m_renderer, identity);
 }
 

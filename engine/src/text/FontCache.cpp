@@ -26,8 +26,10 @@ struct FontCache::Opening {
             state = State::Running;
         }
         std::unique_ptr<FontFace> opened = rasterizer.openFace(std::get<0>(key), std::get<1>(key), std::get<2>(key));
-        // The face is this thread's until it is handed over below.
-        if (opened && !sample.empty()) opened->measure(sample);
+        // The face is this thread's until it is handed over below. Drawn
+        // once, the sample leaves its shaping and its glyphs' pixels in the
+        // face's caches; the colour does not matter to them.
+        if (opened && !sample.empty()) opened->rasterizeLine(sample, Color3(0, 0, 0));
         std::lock_guard<std::mutex> lock(mutex);
         face = std::move(opened);
         state = State::Done;

@@ -36,6 +36,13 @@ void blendOnto(std::vector<uint8_t>& dst, int dstW, int dstH, const FontFace::Bi
             uint8_t* dp = d + tx * 4;
             const float sa = sp[3] / 255.0f * (alphaScale / 255.0f);
             if (sa <= 0) continue;
+            if (dp[3] == 0) {
+                // Onto nothing (most of a label's pixels): what the general
+                // case below comes to, colour kept and alpha as it rounds.
+                dp[0] = sp[0], dp[1] = sp[1], dp[2] = sp[2];
+                dp[3] = static_cast<uint8_t>(std::lround(sa * 255));
+                continue;
+            }
             const float da = dp[3] / 255.0f;
             const float oa = sa + da * (1 - sa);
             for (int k = 0; k < 3; ++k)

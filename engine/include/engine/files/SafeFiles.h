@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <memory>
 #include <string>
 
 // File operations for the folders the program writes into, which anyone
@@ -28,6 +29,29 @@ enum class Links { Refuse, Follow };
 // Reads the whole regular file at path into bytes (emptied on failure).
 ReadStatus readRegularFile(const std::string& path, std::string& bytes, size_t maxBytes = kNoLimit,
                            Links links = Links::Refuse);
+
+// The bytes of a regular file mapped read-only into memory, for as long as
+// the object lives. What the system has cached is then not copied, and pages
+// never looked at are never read. A file cut short while mapped faults when
+// its lost end is read: map only files nobody rewrites in place, such as the
+// installed resources (as FreeType maps the fonts it opens).
+class MappedFile {
+public:
+    MappedFile(const void* bytes, size_t size) : m_bytes(bytes), m_size(size) {}
+    ~MappedFile();
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    const char* data() const { return static_cast<const char*>(m_bytes); }
+    size_t size() const { return m_size; }
+
+private:
+    const void* m_bytes;
+    size_t m_size;
+};
+
+// Maps the whole regular file at path; null when it is missing, empty, not
+// a regular file, or cannot be mapped (then read it instead).
+std::unique_ptr<MappedFile> mapRegularFile(const std::string& path, Links links = Links::Refuse);
 
 // True when a regular file (not a link to one) is at path.
 bool isRegularFile(const std::string& path);

@@ -20,6 +20,8 @@ public:
     // known is taken over by the new sheet.
     bool loadSheet(const std::string& plist, const std::string& textureFile);
     void removeSheet(const std::string& plist);
+    // True while frames of the sheet are in the cache.
+    bool hasSheet(const std::string& plist) const;
     std::shared_ptr<SpriteFrame> find(const std::string& name) const;
     void clear();
 

@@ -56,7 +56,10 @@ public:
     bool isFrameLoopRunning() const { return m_frameLoopRunning; }
 
     // Which frames runFrame draws. State advances every frame whatever the
-    // policy; only the pixels of a frame that is not drawn are skipped.
+    // policy; only the pixels of a frame that is not drawn are skipped. Under
+    // any policy, a frame during which the scene was replaced is drawn only
+    // when asked for or when the scene has not been drawn yet: the new scene
+    // is drawn from the next frame.
     enum class DrawPolicy {
         EveryFrame,
         // A window: a frame in which nothing shown can have changed is neither
@@ -107,6 +110,7 @@ private:
     Renderer* m_renderer = nullptr;
     float m_contentScale = 1;
     Ref<Scene> m_running;
+    bool m_runningShown = false;  // drawn at least once
     Ref<Scene> m_next;
     std::vector<Ref<Scene>> m_retired;
     Ref<Node> m_overlay;

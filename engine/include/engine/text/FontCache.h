@@ -27,9 +27,10 @@ public:
     // Starts opening a face on a background worker of the engine context, so
     // that the first face() of it finds it open: a font file is read and a
     // face opened in some tenths of a millisecond. Without threads the face
-    // opens at its first use, as unprepared ones do. The worker also measures
+    // opens at its first use, as unprepared ones do. The worker also draws
     // sampleText, if any: the first text of a script a face sets up its shaper
-    // for, which costs as much as opening it.
+    // for, which costs as much as opening it, and the glyphs it draws are
+    // then ready for the label that shows the text.
     void prepare(const std::string& fullPath, int pixelSize, int outline, const std::string& sampleText = {});
     void clear();
 

@@ -61,18 +61,15 @@ void globalInit() {
 }
 
 // One worker thread owns a multi handle; the main thread only queues jobs
-// and wakes it. The thread starts with the first request: a run that asks
-// nothing of the network makes none.
+// and wakes it. The library, the handles and the thread are set up with the
+// first request: a run that asks nothing of the network pays for none of it
+// (the library's first set-up, its TLS included, takes some tenths of a
+// millisecond).
 class CurlHttpTransport : public HttpTransport {
 public:
-    CurlHttpTransport() {
-        globalInit();
-        m_multi = curl_multi_init();
-        m_share = curl_share_init();
-        // Only the worker thread uses the share, so it needs no locks.
-        curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
-    }
+    CurlHttpTransport() = default;
     ~CurlHttpTransport() override {
+        if (!m_multi) return;
         m_stopping.store(true);
         curl_multi_wakeup(m_multi);
         if (m_thread.joinable()) m_thread.join();
@@ -83,6 +80,13 @@ public:
     void get(Request request, Done done) override {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
+            if (!m_multi) {
+                globalInit();
+                m_multi = curl_multi_init();
+                m_share = curl_share_init();
+                // Only the worker thread uses the share, so it needs no locks.
+                curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+            }
             m_incoming.push_back(Job{std::move(request), std::move(done)});
             if (!m_thread.joinable()) m_thread = std::thread([this] { run(); });
         }

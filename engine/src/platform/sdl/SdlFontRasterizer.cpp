@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <climits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -22,9 +23,34 @@ namespace {
 // different threads, but only one thread at a time may open or close one.
 using LibraryLock = std::shared_ptr<std::mutex>;
 
+// A font file's bytes, mapped where the system can, else read; FreeType
+// reads them for as long as a face of the file is open.
+class FontBytes {
+public:
+    static std::shared_ptr<const FontBytes> of(const std::string& path) {
+        auto bytes = std::make_shared<FontBytes>();
+        // Installed fonts may be links; anything but a regular file is refused.
+        bytes->m_mapped = safefiles::mapRegularFile(path, safefiles::Links::Follow);
+        if (!bytes->m_mapped &&
+            (safefiles::readRegularFile(path, bytes->m_read, safefiles::kNoLimit, safefiles::Links::Follow) !=
+                 safefiles::ReadStatus::Ok ||
+             bytes->m_read.empty()))
+            return nullptr;
+        // SDL reads memory of an int's size at most.
+        if (bytes->size() > static_cast<size_t>(INT_MAX)) return nullptr;
+        return bytes;
+    }
+    const char* data() const { return m_mapped ? m_mapped->data() : m_read.data(); }
+    size_t size() const { return m_mapped ? m_mapped->size() : m_read.size(); }
+
+private:
+    std::unique_ptr<safefiles::MappedFile> m_mapped;
+    std::string m_read;
+};
+
 class SdlFontFace final : public FontFace {
 public:
-    SdlFontFace(TTF_Font* font, std::shared_ptr<const std::string> data, LibraryLock library)
+    SdlFontFace(TTF_Font* font, std::shared_ptr<const FontBytes> data, LibraryLock library)
         : m_font(font), m_data(std::move(data)), m_library(std::move(library)) {}
     ~SdlFontFace() override {
         std::lock_guard<std::mutex> lock(*m_library);
@@ -101,7 +127,7 @@ private:
     }
 
     TTF_Font* m_font;
-    std::shared_ptr<const std::string> m_data;  // read by the font as long as it is open
+    std::shared_ptr<const FontBytes> m_data;  // read by the font as long as it is open
     LibraryLock m_library;
     std::string m_scratch;  // SDL_ttf wants terminated text
     std::unordered_map<uint32_t, int> m_advances;
@@ -119,7 +145,7 @@ public:
     std::unique_ptr<FontFace> openFace(const std::string& fullPath, int pixelSize, int outline) override {
         if (!m_started || fullPath.empty() || pixelSize <= 0) return nullptr;
         std::lock_guard<std::mutex> lock(*m_library);
-        std::shared_ptr<const std::string> fontData = bytesOf(fullPath);
+        std::shared_ptr<const FontBytes> fontData = bytesOf(fullPath);
         if (!fontData) return nullptr;
         // From memory: glyphs of large texts are loaded again and again, and
         // from a file each load is a seek and a read.
@@ -132,22 +158,16 @@ public:
     }
 
 private:
-    // Each file is read once for all its faces; null when it cannot be read.
-    std::shared_ptr<const std::string> bytesOf(const std::string& path) {
+    // Each file is taken in once for all its faces; null when it cannot be read.
+    std::shared_ptr<const FontBytes> bytesOf(const std::string& path) {
         auto it = m_files.find(path);
         if (it != m_files.end()) return it->second;
-        auto bytes = std::make_shared<std::string>();
-        // Installed fonts may be links; anything but a regular file is refused.
-        if (safefiles::readRegularFile(path, *bytes, safefiles::kNoLimit, safefiles::Links::Follow) !=
-                safefiles::ReadStatus::Ok ||
-            bytes->empty())
-            bytes.reset();
-        return m_files[path] = std::move(bytes);
+        return m_files[path] = FontBytes::of(path);
     }
 
     bool m_started;
     LibraryLock m_library = std::make_shared<std::mutex>();
-    std::map<std::string, std::shared_ptr<const std::string>> m_files;  // under the library's lock
+    std::map<std::string, std::shared_ptr<const FontBytes>> m_files;  // under the library's lock
 };
 
 }  // namespace

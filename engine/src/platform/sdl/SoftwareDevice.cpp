@@ -19,8 +19,10 @@ namespace sdl {
 // the next drawing: when that is an opaque quad over the whole surface, the
 // clear is not needed at all.
 struct Canvas {
-    // Zeroed by calloc, which for a buffer this large takes fresh pages from
-    // the system and need not write them: the first frame is the first write.
+    // Not written when made: a new canvas is transparent black as a pending
+    // clear, so a first frame that covers it all (as every scene's does) is
+    // the first write, and a buffer the allocator hands back used costs no
+    // zeroing either.
     struct FreePixels {
         void operator()(void* p) const { std::free(p); }
     };
@@ -29,13 +31,15 @@ struct Canvas {
     SDL_Renderer* renderer = nullptr;
     // Expires with the renderer, which frees the SDL textures made for it.
     std::shared_ptr<int> life = std::make_shared<int>(0);
-    bool clearPending = false;
-    Color4 clearColor;
+    bool clearPending = true;
+    Color4 clearColor{0, 0, 0, 0};
 
     static std::unique_ptr<Canvas> make(int width, int height) {
         if (width <= 0 || height <= 0 || width > INT_MAX / 4) return nullptr;
         auto canvas = std::make_unique<Canvas>();
-        canvas->pixels.reset(std::calloc(static_cast<size_t>(width) * static_cast<size_t>(height), 4));
+        const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+        if (bytes / 4 / static_cast<size_t>(width) != static_cast<size_t>(height)) return nullptr;
+        canvas->pixels.reset(std::malloc(bytes));
         if (!canvas->pixels) return nullptr;
         canvas->surface = SDL_CreateRGBSurfaceWithFormatFrom(canvas->pixels.get(), width, height, 32, width * 4,
                                                              SDL_PIXELFORMAT_RGBA32);
