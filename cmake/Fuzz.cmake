@@ -88,7 +88,7 @@ target_include_directories(fuzz_line_breaks PRIVATE ${CMAKE_SOURCE_DIR}/engine/s
 target_link_libraries(fuzz_line_breaks PRIVATE engine_sdl)
 # The keyword service answers with this feed; its builder is compiled in as is.
 solochain_add_fuzzer(keyword_feed MAX_LEN 512 SOURCES ${CMAKE_SOURCE_DIR}/fuzz/keyword_feed.cpp
-  ${CMAKE_SOURCE_DIR}/tools/keywords/KeywordFeed.cpp)
+  ${CMAKE_SOURCE_DIR}/tools/keywords/KeywordFeed.cpp ${CMAKE_SOURCE_DIR}/tools/keywords/HttpText.cpp)
 target_include_directories(fuzz_keyword_feed PRIVATE ${CMAKE_SOURCE_DIR}/tools/keywords)
 target_link_libraries(fuzz_keyword_feed PRIVATE pugixml::pugixml)
 # The keyword service's request parser, fed whole and in pieces.
