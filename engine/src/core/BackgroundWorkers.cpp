@@ -21,6 +21,14 @@ struct WorkerScope {
     ~WorkerScope() { t_onWorker = before; }
 };
 
+// Runs work as a worker's, and lets go of what it holds right after, while
+// the engine context still stands.
+void runInScope(std::function<void()>& work) {
+    WorkerScope scope;
+    work();
+    work = nullptr;
+}
+
 // The cores this process may run on: fewer than the machine has when it is
 // held to some of them.
 std::size_t usableCores() {
@@ -93,11 +101,7 @@ void BackgroundWorkers::serveQuietWork() {
         std::function<void()> work = std::move(m_quietWork.front());
         m_quietWork.pop_front();
         lock.unlock();
-        {
-            WorkerScope scope;
-            work();
-            work = nullptr;  // what it holds goes while the context still stands
-        }
+        runInScope(work);
         lock.lock();
     }
     lock.unlock();
@@ -117,23 +121,16 @@ void BackgroundWorkers::startDetached(std::function<void()> work) {
         std::lock_guard<std::mutex> lock(m_mutex);
         ++m_running;
     }
-    auto run = [this](std::function<void()>& work) {
-        {
-            WorkerScope scope;
-            work();
-            work = nullptr;  // what it holds goes while the context still stands
-        }
-    };
     try {
-        std::thread([this, run, work]() mutable {
-            run(work);
+        std::thread([this, work]() mutable {
+            runInScope(work);
             if (m_threadEnd) m_threadEnd();
             finished();
         }).detach();
     } catch (const std::system_error&) {
         // No thread to be had: the work runs here, and is counted done, so
         // that nobody waits for it for ever.
-        run(work);
+        runInScope(work);
         finished();
     }
 }
@@ -143,11 +140,7 @@ void BackgroundWorkers::runQueued() {
     while (!m_queued.empty()) {
         std::vector<std::function<void()>> batch;
         batch.swap(m_queued);
-        for (auto& work : batch) {
-            WorkerScope scope;
-            work();
-            work = nullptr;
-        }
+        for (auto& work : batch) runInScope(work);
     }
 }
 

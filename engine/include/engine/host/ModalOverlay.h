@@ -29,6 +29,7 @@ public:
     const char* getTypeName() const override { return "ModalOverlay"; }
 
     ModalOverlay() = default;
+    using Node::init;
     bool init(int touchPriority);
 
 private:

@@ -64,6 +64,7 @@ public:
     bool showsText() const override { return true; }
 
     EditBox();
+    using Node::init;
     bool init(const Size& size, const std::string& backgroundImage9);
 
 private:
