@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include "engine/net/HttpClient.h"
+
 namespace dictionaryfile {
 namespace {
 
@@ -11,18 +13,13 @@ namespace {
 // then takes no lock and looks for no journal beside the file (where a FIFO
 // would make it wait for ever).
 std::string uriOf(const std::string& path) {
-    static const char* const kDigits = "0123456789ABCDEF";
     std::string uri = "file:";
-    for (unsigned char c : path) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
-                           c == '-' || c == '.' || c == '_' || c == '~';
-        if (plain) {
-            uri += static_cast<char>(c);
-        } else {
-            uri += '%';
-            uri += kDigits[c >> 4];
-            uri += kDigits[c & 0xf];
-        }
+    for (size_t from = 0;;) {
+        const size_t slash = path.find('/', from);
+        uri += engine::HttpClient::escape(path.substr(from, slash - from));
+        if (slash == std::string::npos) break;
+        uri += '/';
+        from = slash + 1;
     }
     return uri + "?immutable=1";
 }
